@@ -20,3 +20,19 @@ function(add_unit_test name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()
+
+# add_delivery_check(TARGET) — a Windows deliverable is of the build's machine,
+# built for the GUI subsystem and linked statically.
+function(add_delivery_check target)
+  if(NOT WIN32)
+    return()
+  endif()
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+    set(machine x86-64)
+  else()
+    set(machine i386)
+  endif()
+  add_test(NAME ${target}_is_a_static_gui_executable
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-windows-executable
+            ${CMAKE_OBJDUMP} $<TARGET_FILE:${target}> ${machine})
+endfunction()
