@@ -100,6 +100,14 @@ TEST_F(OutputFileTest, ReadOnlyTargetGivesOpenError) {
   std::string path = folder_.file("readonly.xlsx");
   write_text(path, "kept");
   ASSERT_TRUE(SetFileAttributesW(to_wide(path).c_str(), FILE_ATTRIBUTE_READONLY));
+  HANDLE writable = CreateFileW(to_wide(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (writable != INVALID_HANDLE_VALUE) {
+    // Wine run by the superuser maps the attribute to permissions that do not bind.
+    CloseHandle(writable);
+    SetFileAttributesW(to_wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+    GTEST_SKIP() << "the read-only attribute does not bind here";
+  }
   EXPECT_FALSE(create(path));
   EXPECT_TRUE(starts_with(error_, "open " + path + ": ")) << error_;
   SetFileAttributesW(to_wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
