@@ -73,7 +73,7 @@ TEST_F(OutputFileTest, AbandonedWriteKeepsTheTargetAndRemovesTheTemporaryFile) {
 TEST_F(OutputFileTest, UnwritableTargetsGiveOpenErrorsAndLeaveNothing) {
   std::string directory = folder_.file("a_folder.xlsx");
   std::filesystem::create_directory(testing::from_utf8(directory));
-  for (const std::string& path : {folder_.file("missing/out.xlsx"), directory}) {
+  for (const std::string& path : {folder_.file("missing/out.xlsx"), directory, std::string()}) {
     EXPECT_FALSE(create(path)) << path;
     EXPECT_TRUE(starts_with(error_, "open " + path + ": ")) << error_;
     EXPECT_GT(error_.size(), ("open " + path + ": ").size()) << "no system message";
