@@ -73,7 +73,7 @@ TEST_F(OutputFileTest, AbandonedWriteKeepsTheTargetAndRemovesTheTemporaryFile) {
 TEST_F(OutputFileTest, UnwritableTargetsGiveOpenErrorsAndLeaveNothing) {
   std::string directory = folder_.file("a_folder.xlsx");
   std::filesystem::create_directory(testing::from_utf8(directory));
-  for (const std::string& path : {folder_.file("missing/out.xlsx"), directory}) {
+  for (const std::string& path : {folder_.file("missing/out.xlsx"), directory, std::string()}) {
     EXPECT_FALSE(create(path)) << path;
     EXPECT_TRUE(starts_with(error_, "open " + path + ": ")) << error_;
     EXPECT_GT(error_.size(), ("open " + path + ": ").size()) << "no system message";
@@ -100,6 +100,14 @@ TEST_F(OutputFileTest, ReadOnlyTargetGivesOpenError) {
   std::string path = folder_.file("readonly.xlsx");
   write_text(path, "kept");
   ASSERT_TRUE(SetFileAttributesW(to_wide(path).c_str(), FILE_ATTRIBUTE_READONLY));
+  HANDLE writable = CreateFileW(to_wide(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (writable != INVALID_HANDLE_VALUE) {
+    // Wine run by the superuser maps the attribute to permissions that do not bind.
+    CloseHandle(writable);
+    SetFileAttributesW(to_wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+    GTEST_SKIP() << "the read-only attribute does not bind here";
+  }
   EXPECT_FALSE(create(path));
   EXPECT_TRUE(starts_with(error_, "open " + path + ": ")) << error_;
   SetFileAttributesW(to_wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);

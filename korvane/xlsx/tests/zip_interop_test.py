@@ -2,13 +2,14 @@
 
 Archives made by zipfile, in every form it can write, are read by
 `zip_probe list`; archives made by `zip_probe write` are checked and read back
-by zipfile.
+by zipfile, and by Info-ZIP's unzip where it is installed.
 """
 import argparse
 import io
 import os
 import random
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -183,6 +184,9 @@ def writing_for_zipfile(probe, tmp):
         check_with_zipfile(label, archive, parts)
         status, lines = run_probe(probe, "list", archive)
         check(status == 0 and lines == listing(parts), "%s: read back by the reader" % label)
+        if shutil.which("unzip"):
+            tested = subprocess.run(["unzip", "-tqq", archive], capture_output=True)
+            check(tested.returncode == 0, "%s: unzip -t: %r" % (label, tested.stdout + tested.stderr))
     with open(os.path.join(tmp, "zip64_records.zip"), "rb") as f:
         check(b"PK\x06\x06" in f.read(), "zip64_records: ZIP64 end record written")
 
