@@ -290,10 +290,14 @@ class Input(ProgramTest):
     def test_derived_output_names(self):
         os.mkdir(self.path("sub.d"))
         names = [("data.old.txt", "data.old.xlsx"), ("noext", "noext.xlsx"),
-                 ("ends.", "ends.xlsx"), (os.path.join("sub.d", "data"), os.path.join("sub.d", "data.xlsx")),
+                 (os.path.join("sub.d", "data"), os.path.join("sub.d", "data.xlsx")),
                  ("d\u00e9j\u00e0 \u0436\u20ac.txt", "d\u00e9j\u00e0 \u0436\u20ac.xlsx")]
         if under_wine():
             names.append(("sub.d\\in.txt", os.path.join("sub.d", "in.xlsx")))
+        else:
+            # Windows drops a trailing dot of a file name, so only here can
+            # an input be named so.
+            names.append(("ends.", "ends.xlsx"))
         for given, derived in names:
             with self.subTest(given=given):
                 write_input(self.path(given.replace("\\", os.sep)), "h\nvalue\n")
