@@ -20,6 +20,7 @@ import openpyxl
 
 PROGRAM = None
 RUNNER = []
+STARTER = None  # Windows builds: the tool that starts a program with a given command line
 
 TEMPLATE = "QELD_template_to_txt.xlsx"
 LIST = ("  -i string\n"
@@ -182,6 +183,12 @@ class Options(ProgramTest):
         (["-y="], "invalid boolean value \"\" for -y: parse error"),
         (["-y=a\tb\\"], "invalid boolean value \"a\\tb\\\\\" for -y: parse error"),
         (["-i", "in.txt", "-y=TRUE1"], "invalid boolean value \"TRUE1\" for -y: parse error"),
+        # Words that the command line must carry through its quoting.
+        (["-y=a\"b"], "invalid boolean value \"a\\\"b\" for -y: parse error"),
+        (["-y=a b\\"], "invalid boolean value \"a b\\\\\" for -y: parse error"),
+        (["-y=\\\\\""], "invalid boolean value \"\\\\\\\\\\\"\" for -y: parse error"),
+        (["-y=a  \"b c\"\\\\"],
+         "invalid boolean value \"a  \\\"b c\\\"\\\\\\\\\" for -y: parse error"),
     ]
 
     def test_option_errors(self):
@@ -327,6 +334,45 @@ class ClosedStreams(ProgramTest):
         self.assertEqual(openpyxl.load_workbook(self.path("good.xlsx"))["QELD"]["A2"].value, "v")
 
 
+class CommandLine(ProgramTest):
+    """Windows builds: the program split its command line itself, so it is
+    started here with command lines that no argument list gives."""
+
+    def setUp(self):
+        if not STARTER:
+            self.skipTest("no command-line starter in this build")
+        super().setUp()
+
+    def start_with(self, command_line):
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            status = self.start(RUNNER + [STARTER, PROGRAM, command_line], out, err)
+            out.seek(0)
+            err.seek(0)
+            return Run(status, out.read(), err.read(), None)
+
+    def test_blank_command_line_names_the_program_by_its_full_path(self):
+        make_template(self.path(TEMPLATE))
+        run = self.start_with(" \t ")
+        self.assertEqual((run.status, run.out, run.err), (0, usage_out(PROGRAM), LIST))
+
+    def test_program_name_is_the_first_word_as_split(self):
+        run = self.start_with('"C:\\my dir\\k.exe" -h')
+        self.assertEqual((run.status, run.out, run.err),
+                         (0, b"", b"Usage of C:\\my dir\\k.exe:\n" + LIST))
+
+    def test_doubled_quote_inside_quotes_ends_the_quoting(self):
+        run = self.start_with('k -y="a""b c"')
+        self.assertEqual((run.status, run.out), (2, b""))
+        self.assertEqual(run.err, b'invalid boolean value "a\\"b" for -y: parse error\n'
+                         b"Usage of k:\n" + LIST)
+
+    def test_backslashes_before_a_quote(self):
+        run = self.start_with('k "-y=\\\\\\"x\\\\"')
+        self.assertEqual(run.status, 2)
+        self.assertEqual(run.err, b'invalid boolean value "\\\\\\"x\\\\" for -y: parse error\n'
+                         b"Usage of k:\n" + LIST)
+
+
 class Fill(ProgramTest):
     def test_fills_the_sheet_from_the_records(self):
         make_template(self.path("base.xlsx"),
@@ -367,13 +413,15 @@ class Fill(ProgramTest):
 
 
 def main():
-    global PROGRAM, RUNNER
+    global PROGRAM, RUNNER, STARTER
     parser = argparse.ArgumentParser()
     parser.add_argument("--runner", default="")
+    parser.add_argument("--starter", default="")
     parser.add_argument("program")
     args, rest = parser.parse_known_args()
     PROGRAM = os.path.abspath(args.program)
     RUNNER = [part for part in args.runner.split(";") if part]
+    STARTER = os.path.abspath(args.starter) if args.starter else None
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
