@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <span>
+#include <utility>
 
 #include "korvane/app/messages.h"
 #include "korvane/app/output_name.h"
@@ -21,6 +22,28 @@ void fill_row(Workbook& workbook, int64_t row, const std::vector<std::string>& f
     if (fields[col].empty()) continue;
     (void)workbook.set_cell_text(kSheetName, static_cast<int32_t>(col), static_cast<int32_t>(row),
                                  fields[col]);
+  }
+}
+
+// Reads every record, the first being the header, and fills row n of the
+// sheet from record n. Gives the number of records read, or nothing after
+// a read error, which the fatal line has reported.
+std::optional<int64_t> fill_rows(InputRecords& input, Workbook& workbook, RunServices& services) {
+  int64_t row = 0;
+  std::vector<std::string> fields;
+  std::string error_text;
+  for (;;) {
+    switch (input.next(fields, error_text)) {
+      case NextRecord::EndOfInput:
+        return row;
+      case NextRecord::Error:
+        services.fatal(error_text);
+        return std::nullopt;
+      case NextRecord::Record:
+        ++row;
+        if (row > 1) fill_row(workbook, row, fields);
+        break;
+    }
   }
 }
 
@@ -63,21 +86,10 @@ int fill_template(Settings settings, std::string_view program_name,
     return kStatusDone;
   }
 
-  int64_t row = 0;
-  std::vector<std::string> fields;
-  std::string error_text;
-  for (;;) {
-    NextRecord next = input->next(fields, error_text);
-    if (next == NextRecord::EndOfInput) break;
-    if (next == NextRecord::Error) {
-      services.fatal(error_text);
-      return kStatusFatal;  // only where the fatal line returned (tests)
-    }
-    ++row;
-    if (row > 1) fill_row(*workbook, row, fields);
-  }
+  std::optional<int64_t> rows = fill_rows(*input, *workbook, services);
+  if (!rows) return kStatusFatal;  // only where the fatal line returned (tests)
 
-  services.write_stdout(messages::rows_processed(row));
+  services.write_stdout(messages::rows_processed(*rows));
   if (std::optional<std::string> error = workbook->save(settings.out_file)) {
     services.write_stdout(messages::save_error(*error));
   }
