@@ -319,8 +319,13 @@ class ClosedStreams(ProgramTest):
     the exit statuses stay."""
 
     def run_closed(self, *args):
-        command = ["sh", "-c", 'exec "$@" >&- 2>&-', "sh"] + RUNNER + [PROGRAM] + list(args)
+        if STARTER:
+            # No standard handles at all, as a start from the desktop gives.
+            command = RUNNER + [STARTER, "--no-streams", PROGRAM, " ".join(["k"] + list(args))]
+        else:
+            command = ["sh", "-c", 'exec "$@" >&- 2>&-', "sh", PROGRAM] + list(args)
         return subprocess.run(command, cwd=self.dir, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                               timeout=120).returncode
 
     def test_statuses_without_streams(self):
