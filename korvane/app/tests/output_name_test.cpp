@@ -10,6 +10,8 @@ struct NameCase {
   const char* output;
 };
 
+void PrintTo(const NameCase& c, std::ostream* os) { *os << (*c.input ? c.input : "(empty)"); }
+
 class DerivedOutputName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(DerivedOutputName, ReplacesTheExtension) {
