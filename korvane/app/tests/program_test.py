@@ -294,6 +294,13 @@ class Input(ProgramTest):
                          (0, b"3 rows processed.\nSave error. err:unsupported workbook file format", b""))
         self.assertEqual(self.files(), [TEMPLATE, "in.txt"])
 
+    def test_fields_beyond_the_last_column_are_dropped_silently(self):
+        write_input(self.path("in.txt"), "h\n" + "\t" * 16383 + "last\tbeyond\nnext\n")
+        run = self.run_program("-i", "in.txt", "-o", "out.xlsx", "-y")
+        self.assertEqual((run.status, run.out, run.err), (0, b"3 rows processed.\n", b""))
+        sheet = openpyxl.load_workbook(self.path("out.xlsx"))["QELD"]
+        self.assertEqual((sheet["XFD2"].value, sheet["A3"].value), ("last", "next"))
+
     def test_derived_output_names(self):
         os.mkdir(self.path("sub.d"))
         names = [("data.old.txt", "data.old.xlsx"), ("noext", "noext.xlsx"),
