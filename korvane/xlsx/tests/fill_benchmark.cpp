@@ -4,7 +4,7 @@
 //   fill_benchmark [OUTPUT.xlsx] [ROWS] [COLUMNS]
 //
 // Prints the time of the fill and of the save, and (on Linux) the growth of
-// the resident set during the fill per cell written.
+// the heap in use during the fill per cell written.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +18,16 @@
 
 namespace {
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+// Bytes of heap in use, where the C library tells; else the resident set.
 long resident_kib() {
-#ifdef __linux__
+#ifdef __GLIBC__
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+#elif defined(__linux__)
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {

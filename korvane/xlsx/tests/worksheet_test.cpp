@@ -126,6 +126,29 @@ TEST(WorksheetWrite, KeepsRowOrderAcrossManyInsertsBeforeExistingRows) {
   EXPECT_STREQ(out.cell("I8").child_value("v"), "8");
 }
 
+TEST(WorksheetWrite, KeepsEveryCellWhenRowsGrowInTurn) {
+  auto sheet = parse_ok(sheet_xml("<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"C2\"><v>3</v></c></row>"));
+  // Rows 2 and 3 take cells by turns, right to left, so that each outgrows its room again and again.
+  for (uint32_t column = 300; column >= 2; --column) {
+    for (uint32_t row : {3u, 2u}) {
+      std::vector<CellPosition> removed;
+      sheet->set_shared_string({row, column}, row * 1000 + column, removed);
+    }
+  }
+  const Output out(*sheet);
+  for (uint32_t row : {2u, 3u}) {
+    std::vector<uint32_t> values;
+    for (const auto& x : out.doc.select_nodes(("//row[@r='" + std::to_string(row) + "']/c").c_str())) {
+      values.push_back(x.node().select_node("v").node().text().as_uint());
+    }
+    ASSERT_EQ(values.size(), row == 2 ? 300u : 299u);
+    if (row == 2) EXPECT_EQ(values[0], 1u);
+    for (size_t i = (row == 2 ? 1 : 0); i < values.size(); ++i) {
+      EXPECT_EQ(values[i], row * 1000 + i + (row == 2 ? 1 : 2)) << row << " " << i;
+    }
+  }
+}
+
 TEST(WorksheetWrite, AppliesTheStyleRule) {
   const std::string cols =
       "<cols><col min=\"2\" max=\"4\" style=\"7\"/><col min=\"4\" max=\"6\" style=\"9\"/>"
