@@ -28,6 +28,17 @@ std::optional<std::vector<ZipPart>> read(std::string_view bytes, std::string& er
   return read_zip(bytes, error);
 }
 
+std::string le32(uint32_t v) {
+  std::string s;
+  put32(s, v);
+  return s;
+}
+std::string le16(uint16_t v) {
+  std::string s;
+  put16(s, v);
+  return s;
+}
+
 struct ReadCase {
   const char* label;
   std::function<std::string()> archive;
@@ -96,6 +107,15 @@ INSTANTIATE_TEST_SUITE_P(
                        .bytes;
                  },
                  {{"empty", ""}, {"z", ""}}},
+        ReadCase{"end_record_inside_the_comment",
+                 [] {
+                   std::string fake = "PK\x05\x06" + std::string(16, '\0') + le16(2) + "xx";
+                   return build_archive({stored("a", "real")}, commented(fake + "tail")).bytes;
+                 },
+                 {{"a", "real"}}},
+        ReadCase{"bytes_after_the_archive",
+                 [] { return build_archive({stored("a", "real")}).bytes + "trailing junk"; },
+                 {{"a", "real"}}},
         ReadCase{"bytes_before_the_archive",
                  [] {
                    return build_archive({deflated("a", "stub before")},
@@ -132,16 +152,6 @@ std::string patched(BuiltArchive built, size_t at, std::string_view bytes) {
   return built.bytes;
 }
 
-std::string le32(uint32_t v) {
-  std::string s;
-  put32(s, v);
-  return s;
-}
-std::string le16(uint16_t v) {
-  std::string s;
-  put16(s, v);
-  return s;
-}
 
 TestEntry declaring(TestEntry e, uint64_t uncompressed) {
   e.uncompressed_size = uncompressed;
