@@ -328,7 +328,7 @@ TEST(ZipReaderDamagedData, PartIsCutToItsDeclaredSize) {
   EXPECT_EQ(names_and_data(*parts), (Parts{{"d", text.substr(0, 1000)}, {"s", text.substr(0, 10)}}));
 }
 
-// Every cut of a valid archive, and every single damaged byte in its headers,
+// Every cut of a valid archive, and every single damaged byte in it,
 // gives a result or an error, never a read outside the buffer (the sanitizer
 // build watches that).
 TEST(ZipReaderRobustness, TruncatedAndFlippedArchivesNeverCrash) {
@@ -341,7 +341,7 @@ TEST(ZipReaderRobustness, TruncatedAndFlippedArchivesNeverCrash) {
     if (!read(copy, error)) ++refused;
   }
   EXPECT_EQ(refused, built.bytes.size());
-  for (size_t at = built.central_at; at < built.bytes.size(); ++at) {
+  for (size_t at = 0; at < built.bytes.size(); ++at) {
     for (unsigned char value : {0x00, 0xFF, 0x80}) {
       std::string copy = built.bytes;
       copy[at] = static_cast<char>(value);
