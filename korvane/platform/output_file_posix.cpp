@@ -68,6 +68,10 @@ OutputFile::OutputFile(std::string path, std::unique_ptr<Native> native)
     : path_(std::move(path)), native_(std::move(native)) {}
 
 std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, std::string& error) {
+  if (path.empty()) {
+    error = failure("open", path, ENOENT);
+    return nullptr;
+  }
   mode_t mode = default_mode();
   if (int probe_error = probe_target(path, mode)) {
     error = failure("open", path, probe_error);

@@ -40,16 +40,22 @@ bool fits(std::string_view archive, uint64_t at, uint64_t length) {
   return at <= archive.size() && length <= archive.size() - at;
 }
 
-// The end-of-central-directory record: the last signature whose comment fits.
+// The end-of-central-directory record: the last signature whose comment ends
+// the file, else (bytes appended after the archive) the last whose comment
+// fits. A comment may itself hold the signature; its record rarely ends the
+// file exactly.
 std::optional<size_t> find_end_record(std::string_view archive) {
   if (archive.size() < kEndSize) return std::nullopt;
   size_t last = archive.size() - kEndSize;
   size_t first = last > kMaxCommentSize ? last - kMaxCommentSize : 0;
+  std::optional<size_t> fitting;
   for (size_t at = last + 1; at-- > first;) {
     if (get32(archive, at) != kEndSignature) continue;
-    if (kEndSize + get16(archive, at + 20) <= archive.size() - at) return at;
+    size_t record_and_comment = kEndSize + get16(archive, at + 20);
+    if (record_and_comment == archive.size() - at) return at;
+    if (record_and_comment < archive.size() - at && !fitting) fitting = at;
   }
-  return std::nullopt;
+  return fitting;
 }
 
 // The ZIP64 end record named by the locator just before the plain end record,
@@ -201,38 +207,60 @@ std::optional<std::string_view> compressed_bytes(std::string_view archive, uint6
   return archive.substr(static_cast<size_t>(data_at), static_cast<size_t>(entry.compressed_size));
 }
 
+class Inflater {
+ public:
+  Inflater() { ready_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK; }
+  ~Inflater() {
+    if (ready_) inflateEnd(&stream_);
+  }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+  bool ready() const { return ready_; }
+  z_stream& stream() { return stream_; }
+
+ private:
+  z_stream stream_{};
+  bool ready_ = false;
+};
+
+// Room for the whole part up front where the declaration is plausible; a
+// declaration that cannot be met in memory leaves the part to grow as its
+// data really comes.
+void reserve_for(std::string& out, uint64_t declared, size_t compressed_size) {
+  uint64_t plausible = std::min(declared, uint64_t{compressed_size} * kMaxDeflateRatio + 64);
+  try {
+    out.reserve(static_cast<size_t>(plausible));
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+}
+
 // Inflates a raw deflate stream into at most `limit` bytes; damaged data ends
 // the output where decompression stops.
 bool inflate_into(std::string_view compressed, uint64_t limit, std::string& out) {
-  z_stream stream{};
-  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
-  uint64_t initial = std::min(limit, compressed.size() * kMaxDeflateRatio + 64);
-  out.resize(static_cast<size_t>(initial));
-  size_t produced = 0;
+  Inflater inflater;
+  if (!inflater.ready()) return false;
+  reserve_for(out, limit, compressed.size());
+  z_stream& stream = inflater.stream();
+  constexpr size_t kChunk = size_t{1} << 30;  // avail_in is 32-bit
+  char buffer[64 * 1024];
   size_t consumed = 0;
-  constexpr size_t kChunk = size_t{1} << 30;  // avail_in and avail_out are 32-bit
-  for (;;) {
-    if (produced == out.size()) {
-      if (out.size() >= limit) break;
-      out.resize(static_cast<size_t>(std::min<uint64_t>(limit, uint64_t{out.size()} * 2 + 4096)));
-    }
+  while (out.size() < limit) {
     size_t in_now = std::min(compressed.size() - consumed, kChunk);
-    size_t out_now = std::min(out.size() - produced, kChunk);
+    size_t out_now = static_cast<size_t>(std::min<uint64_t>(sizeof buffer, limit - out.size()));
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data() + consumed));
     stream.avail_in = static_cast<uInt>(in_now);
-    stream.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+    stream.next_out = reinterpret_cast<Bytef*>(buffer);
     stream.avail_out = static_cast<uInt>(out_now);
     int status = inflate(&stream, Z_NO_FLUSH);
     size_t used = in_now - stream.avail_in;
     size_t made = out_now - stream.avail_out;
     consumed += used;
-    produced += made;
+    out.append(buffer, made);
     if (status == Z_STREAM_END) break;
     bool stuck = used == 0 && made == 0;
     if (status != Z_OK || stuck) break;  // damaged or cut short: keep what came out
   }
-  inflateEnd(&stream);
-  out.resize(produced);
   return true;
 }
 

@@ -148,8 +148,9 @@ bool ZipWriter::needs_zip64(const Entry& entry) const {
 }
 
 std::string ZipWriter::local_header(const Entry& entry) const {
-  bool zip64_sizes = entry.uncompressed_size > limits_.max_32bit_value ||
-                     entry.compressed_size > limits_.max_32bit_value;
+  // An entry that is ZIP64 only by its offset still gets the sizes in a ZIP64
+  // extra here: Info-ZIP's unzip misreads a UTF-8 local name otherwise.
+  bool zip64_sizes = needs_zip64(entry);
   std::string out;
   put32(out, kLocalHeaderSignature);
   put16(out, needs_zip64(entry) ? kVersionZip64 : kVersionDeflate);

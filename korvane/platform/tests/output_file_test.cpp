@@ -73,13 +73,46 @@ TEST_F(OutputFileTest, AbandonedWriteKeepsTheTargetAndRemovesTheTemporaryFile) {
 TEST_F(OutputFileTest, UnwritableTargetsGiveOpenErrorsAndLeaveNothing) {
   std::string directory = folder_.file("a_folder.xlsx");
   std::filesystem::create_directory(testing::from_utf8(directory));
-  for (const std::string& path : {folder_.file("missing/out.xlsx"), directory}) {
+  for (const std::string& path : {folder_.file("missing/out.xlsx"), directory, std::string()}) {
     EXPECT_FALSE(create(path)) << path;
     EXPECT_TRUE(starts_with(error_, "open " + path + ": ")) << error_;
     EXPECT_GT(error_.size(), ("open " + path + ": ").size()) << "no system message";
   }
   EXPECT_EQ(folder_.entry_count(), 1u);
   EXPECT_TRUE(std::filesystem::is_directory(testing::from_utf8(directory)));
+}
+
+// Something that appears at the path while the file is written keeps the
+// commit from replacing it.
+TEST_F(OutputFileTest, TargetThatCannotBeReplacedAtCommitGivesOpenError) {
+  std::string path = folder_.file("late.xlsx");
+#ifdef _WIN32
+  write_text(path, "kept");
+#endif
+  auto file = create(path);
+  ASSERT_TRUE(file) << error_;
+  ASSERT_TRUE(file->write("new content"));
+#ifdef _WIN32
+  // Another program opens the target and lets others read and write it, but
+  // not delete or replace it.
+  HANDLE holder = CreateFileW(to_wide(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+#else
+  std::filesystem::create_directory(testing::from_utf8(path));
+  write_text(path + "/inside", "kept");
+#endif
+  EXPECT_FALSE(file->commit());
+  EXPECT_TRUE(starts_with(file->error(), "open " + path + ": ")) << file->error();
+  file.reset();
+#ifdef _WIN32
+  CloseHandle(holder);
+  EXPECT_EQ(read_text(path), "kept");
+#else
+  EXPECT_EQ(read_text(path + "/inside"), "kept");
+#endif
+  EXPECT_EQ(folder_.entry_count(), 1u) << "temporary file left behind";
 }
 
 #ifdef _WIN32
@@ -100,6 +133,14 @@ TEST_F(OutputFileTest, ReadOnlyTargetGivesOpenError) {
   std::string path = folder_.file("readonly.xlsx");
   write_text(path, "kept");
   ASSERT_TRUE(SetFileAttributesW(to_wide(path).c_str(), FILE_ATTRIBUTE_READONLY));
+  HANDLE writable = CreateFileW(to_wide(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (writable != INVALID_HANDLE_VALUE) {
+    // Wine run by the superuser maps the attribute to permissions that do not bind.
+    CloseHandle(writable);
+    SetFileAttributesW(to_wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+    GTEST_SKIP() << "the read-only attribute does not bind here";
+  }
   EXPECT_FALSE(create(path));
   EXPECT_TRUE(starts_with(error_, "open " + path + ": ")) << error_;
   SetFileAttributesW(to_wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);

@@ -2,13 +2,14 @@
 
 Archives made by zipfile, in every form it can write, are read by
 `zip_probe list`; archives made by `zip_probe write` are checked and read back
-by zipfile.
+by zipfile, and by Info-ZIP's unzip where it is installed.
 """
 import argparse
 import io
 import os
 import random
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -79,6 +80,15 @@ def write_with_zipfile(path, parts, method=zipfile.ZIP_DEFLATED, how="plain"):
                             compress_type=method)
 
 
+def write_after_stub(path, parts):
+    """An archive appended to other bytes, as self-extracting archives are."""
+    with open(path, "wb") as f:
+        f.write(b"MZ" + bytes(5000))
+    with zipfile.ZipFile(path, "a", zipfile.ZIP_DEFLATED) as zf:
+        for name, data in parts:
+            zf.writestr(name, data)
+
+
 def write_with_lowered_limits(path, parts):
     """ZIP64 extras in the central directory and ZIP64 end records, which
     zipfile writes only past its limits; the limits are lowered for a while."""
@@ -101,6 +111,7 @@ def reading_zipfile_archives(probe, tmp):
         ("data_descriptors", lambda p: write_with_zipfile(p, parts, how="unseekable")),
         ("force_zip64", lambda p: write_with_zipfile(p, parts, how="force_zip64")),
         ("zip64_directory", lambda p: write_with_lowered_limits(p, parts)),
+        ("after_stub", lambda p: write_after_stub(p, parts)),
     ]
     for label, make in cases:
         path = os.path.join(tmp, label + ".zip")
@@ -183,6 +194,9 @@ def writing_for_zipfile(probe, tmp):
         check_with_zipfile(label, archive, parts)
         status, lines = run_probe(probe, "list", archive)
         check(status == 0 and lines == listing(parts), "%s: read back by the reader" % label)
+        if shutil.which("unzip"):
+            tested = subprocess.run(["unzip", "-tqq", archive], capture_output=True)
+            check(tested.returncode == 0, "%s: unzip -t: %r" % (label, tested.stdout + tested.stderr))
     with open(os.path.join(tmp, "zip64_records.zip"), "rb") as f:
         check(b"PK\x06\x06" in f.read(), "zip64_records: ZIP64 end record written")
 

@@ -131,6 +131,9 @@ TEST(ZipWriter, LargeValuesGoToZip64Records) {
   EXPECT_EQ(get32(sink.bytes, header + 18), zip_format::kSaturated32);
   EXPECT_EQ(get16(sink.bytes, header + 28), 20);
   EXPECT_EQ(get16(sink.bytes, header + 4), 45);
+  // So has the entry that needs ZIP64 only for its offset.
+  size_t late_header = sink.bytes.find("late") - zip_format::kLocalHeaderSize;
+  EXPECT_EQ(get16(sink.bytes, late_header + 28), 20);
 }
 
 TEST(ZipWriter, ManyEntriesUseZip64Count) {
