@@ -43,24 +43,32 @@ bool is_spreadsheet_element(pugi::xml_node node, std::string_view prefix, std::s
 }  // namespace
 
 struct Worksheet::Cell {
-  uint32_t style;   // kText cells: the style index or kNone
-  uint32_t value;   // kText: shared-string item; kTemplate: index of the cell's markup
-  uint32_t extra;   // kText: index into cell_extras_ or kNone
+  uint32_t style;  // text cells: the style index or kNone
+  uint32_t value;  // text cells: shared-string item; template cells: index of the cell's markup
   uint16_t column;
   uint8_t kind;
 };
 
 namespace {
-constexpr uint8_t kTemplate = 0;  // a cell of the template, kept as its markup
-constexpr uint8_t kText = 1;      // a cell that a write made a shared-string cell
+constexpr uint8_t kTemplate = 0;       // a cell of the template, kept as its markup
+constexpr uint8_t kText = 1;           // a cell that a write made a shared-string cell
+constexpr uint8_t kTextWithExtra = 2;  // the same, with markup of the template's cell in cell_extras_
+
+uint64_t position_key(uint32_t row, uint32_t column) { return static_cast<uint64_t>(row) << 15 | column; }
 }  // namespace
 
+// A row's cells lie side by side in the sheet's cell pool, from `first`, with
+// room for `capacity`. The row at the end of the pool grows in place; another
+// row that outgrows its room moves to the end with twice the room, so that
+// writing rows in ascending order wastes nothing.
 struct Worksheet::Row {
   explicit Row(uint32_t n) : number(n) {}
   uint32_t number;
   uint32_t style = kNone;
   uint32_t extra = kNone;
-  std::vector<Cell> cells;
+  uint32_t first = 0;
+  uint16_t count = 0;
+  uint16_t capacity = 0;
 };
 
 // Rows in ascending order, in chunks so that an insert moves a bounded number
@@ -259,6 +267,7 @@ bool Worksheet::parse_rows(pugi::xml_node sheet_data, std::string& error) {
     }
     uint32_t previous_column = 0;
     bool cells_sorted = true;
+    row.first = static_cast<uint32_t>(cells_.size());
     for (pugi::xml_node c : row_node.children()) {
       if (c.type() != pugi::node_element) continue;
       if (!is_element(c, prefix, "c")) {
@@ -292,14 +301,15 @@ bool Worksheet::parse_rows(pugi::xml_node sheet_data, std::string& error) {
       }
       std::string markup;
       append_node(markup, c);
-      row.cells.push_back(Cell{kNone, store_raw(markup), kNone, static_cast<uint16_t>(position.column), kTemplate});
+      cells_.push_back(Cell{kNone, store_raw(markup), static_cast<uint16_t>(position.column), kTemplate});
     }
+    const auto begin = cells_.begin() + row.first;
+    row.count = row.capacity = static_cast<uint16_t>(cells_.size() - row.first);
     if (!cells_sorted) {
-      std::stable_sort(row.cells.begin(), row.cells.end(),
-                       [](const Cell& a, const Cell& b) { return a.column < b.column; });
+      std::stable_sort(begin, cells_.end(), [](const Cell& a, const Cell& b) { return a.column < b.column; });
     }
-    for (size_t i = 1; i < row.cells.size(); ++i) {
-      if (row.cells[i].column == row.cells[i - 1].column) {
+    for (auto it = begin + 1; it < cells_.end(); ++it) {
+      if (it->column == (it - 1)->column) {
         error = "two cells with one reference";
         return false;
       }
@@ -343,29 +353,57 @@ uint32_t Worksheet::style_for_new_cell(const Row& row, uint32_t column) const {
   return column_styles_.empty() ? kNone : column_styles_[column];
 }
 
+Worksheet::Cell* Worksheet::find_cell(Row& row, uint32_t column) {
+  Cell* begin = cells_.data() + row.first;
+  Cell* end = begin + row.count;
+  Cell* it = std::lower_bound(begin, end, column, [](const Cell& c, uint32_t col) { return c.column < col; });
+  return it != end && it->column == column ? it : nullptr;
+}
+
+Worksheet::Cell& Worksheet::insert_cell(Row& row, size_t at, Cell cell) {
+  if (row.capacity == 0) row.first = static_cast<uint32_t>(cells_.size());  // a new row starts at the end
+  if (row.count == row.capacity) {
+    if (row.first + row.capacity == cells_.size()) {
+      cells_.push_back(Cell{});
+      ++row.capacity;
+    } else {
+      const size_t first = cells_.size();
+      const auto capacity = static_cast<uint16_t>(std::min<size_t>(std::max<size_t>(4, 2u * row.count), kMaxColumn));
+      cells_.resize(first + capacity);
+      std::copy_n(cells_.begin() + row.first, row.count, cells_.begin() + static_cast<std::ptrdiff_t>(first));
+      row.first = static_cast<uint32_t>(first);
+      row.capacity = capacity;
+    }
+  }
+  Cell* base = cells_.data() + row.first;
+  std::move_backward(base + at, base + row.count, base + row.count + 1);
+  base[at] = cell;
+  ++row.count;
+  return base[at];
+}
+
 void Worksheet::set_shared_string(CellPosition p, uint32_t item, std::vector<CellPosition>& formulas_removed) {
   changed_ = true;
   Row& row = rows_->find_or_insert(p.row);
-  auto& cells = row.cells;
   const auto column = static_cast<uint16_t>(p.column);
-  auto it = cells.end();
-  if (cells.empty() || cells.back().column < column) {
-    it = cells.insert(cells.end(), Cell{kNone, item, kNone, column, kText});
-  } else {
-    it = std::lower_bound(cells.begin(), cells.end(), column,
-                          [](const Cell& c, uint16_t col) { return c.column < col; });
-    if (it == cells.end() || it->column != column) {
-      it = cells.insert(it, Cell{kNone, item, kNone, column, kText});
-    } else if (it->kind == kTemplate) {
-      convert_template_cell(row, *it, p, item, formulas_removed);
-      return;
-    } else {
-      it->value = item;
-      if (it->style == kNone) it->style = style_for_new_cell(row, p.column);
+  const Cell* begin = cells_.data() + row.first;
+  size_t at = row.count;
+  if (row.count > 0 && begin[row.count - 1].column >= column) {
+    at = static_cast<size_t>(std::lower_bound(begin, begin + row.count, column,
+                                              [](const Cell& c, uint16_t col) { return c.column < col; }) -
+                             begin);
+    Cell& cell = cells_[row.first + at];
+    if (cell.column == column) {
+      if (cell.kind == kTemplate) {
+        convert_template_cell(row, cell, p, item, formulas_removed);
+      } else {
+        cell.value = item;
+        if (cell.style == kNone) cell.style = style_for_new_cell(row, p.column);
+      }
       return;
     }
   }
-  it->style = style_for_new_cell(row, p.column);
+  insert_cell(row, at, Cell{style_for_new_cell(row, p.column), item, column, kText});
   if (row.extra != kNone) row_extras_[row.extra].spans_stale = true;
 }
 
@@ -403,10 +441,9 @@ void Worksheet::convert_template_cell(Row& row, Cell& cell, CellPosition p, uint
   cell.kind = kText;
   cell.value = item;
   cell.style = own_style != kNone ? own_style : style_for_new_cell(row, p.column);
-  cell.extra = kNone;
   if (!extra.attributes.empty() || !extra.formula.empty() || !extra.tail.empty()) {
-    cell.extra = static_cast<uint32_t>(cell_extras_.size());
-    cell_extras_.push_back(std::move(extra));
+    cell.kind = kTextWithExtra;
+    cell_extras_[position_key(p.row, p.column)] = std::move(extra);
   }
   if (!remove_formula) return;
   formulas_removed.push_back(p);
@@ -425,18 +462,18 @@ void Worksheet::clear_shared_group(int64_t group, CellPosition except,
     if (member == except) continue;
     Row* row = rows_->find(member.row);
     if (!row) continue;
-    auto cell = std::lower_bound(row->cells.begin(), row->cells.end(), member.column,
-                                 [](const Cell& c, uint32_t col) { return c.column < col; });
-    if (cell == row->cells.end() || cell->column != member.column) continue;
-    if (clear_formula(*cell, group)) formulas_removed.push_back(member);
+    Cell* cell = find_cell(*row, member.column);
+    if (cell && clear_formula(*cell, member, group)) formulas_removed.push_back(member);
   }
 }
 
-bool Worksheet::clear_formula(Cell& cell, int64_t group) {
-  if (cell.kind == kText) {
-    if (cell.extra == kNone || cell_extras_[cell.extra].shared_group != group) return false;
-    cell_extras_[cell.extra].formula.clear();
-    cell_extras_[cell.extra].shared_group = -1;
+bool Worksheet::clear_formula(Cell& cell, CellPosition p, int64_t group) {
+  if (cell.kind == kText) return false;
+  if (cell.kind == kTextWithExtra) {
+    CellExtra& extra = cell_extras_.at(position_key(p.row, p.column));
+    if (extra.shared_group != group) return false;
+    extra.formula.clear();
+    extra.shared_group = -1;
     return true;
   }
   const std::string prefix = prefix_.empty() ? "" : prefix_.substr(0, prefix_.size() - 1);
@@ -457,7 +494,7 @@ bool Worksheet::clear_formula(Cell& cell, int64_t group) {
 void Worksheet::write_row(std::string& b, const Row& row) const {
   const RowExtra* extra = row.extra == kNone ? nullptr : &row_extras_[row.extra];
   // A row with no cells and nothing of its own is left out.
-  if (row.cells.empty() && !extra) return;
+  if (row.count == 0 && !extra) return;
   b += '<';
   b += prefix_;
   b += "row r=\"";
@@ -472,12 +509,15 @@ void Worksheet::write_row(std::string& b, const Row& row) const {
     }
   }
   b += '>';
-  for (const Cell& cell : row.cells) {
+  const Cell* cells = cells_.data() + row.first;
+  for (const Cell* cell_it = cells; cell_it != cells + row.count; ++cell_it) {
+    const Cell& cell = *cell_it;
     if (cell.kind == kTemplate) {
       b += raw(cell.value);
       continue;
     }
-    const CellExtra* cell_extra = cell.extra == kNone ? nullptr : &cell_extras_[cell.extra];
+    const CellExtra* cell_extra =
+        cell.kind == kTextWithExtra ? &cell_extras_.at(position_key(row.number, cell.column)) : nullptr;
     b += '<';
     b += prefix_;
     b += "c r=\"";

@@ -71,7 +71,9 @@ class Worksheet {
   void convert_template_cell(Row& row, Cell& cell, CellPosition p, uint32_t item,
                              std::vector<CellPosition>& formulas_removed);
   void clear_shared_group(int64_t group, CellPosition except, std::vector<CellPosition>& formulas_removed);
-  bool clear_formula(Cell& cell, int64_t group);
+  bool clear_formula(Cell& cell, CellPosition p, int64_t group);
+  Cell* find_cell(Row& row, uint32_t column);
+  Cell& insert_cell(Row& row, size_t at, Cell cell);
   void write_row(std::string& b, const Row& row) const;
 
   std::string head_;              // declaration, root start tag and the elements before sheetData
@@ -80,7 +82,8 @@ class Worksheet {
   std::string prefix_;            // "" or "x:" before element names
   std::unique_ptr<RowStore> rows_;
   std::vector<RowExtra> row_extras_;
-  std::vector<CellExtra> cell_extras_;
+  std::vector<Cell> cells_;  // the cell pool of all rows
+  std::unordered_map<uint64_t, CellExtra> cell_extras_;  // by row << 15 | column
   std::string raw_arena_;
   std::vector<RawSpan> raw_spans_;
   std::vector<uint32_t> column_styles_;  // by column, empty when no column range has a style

@@ -83,6 +83,12 @@ std::string encode_cell_text(std::string_view input) {
   stored.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
+    // Printable ASCII other than the underscore passes as it is.
+    size_t run = i;
+    while (run < text.size() && text[run] >= 0x20 && text[run] < 0x7F && text[run] != '_') ++run;
+    stored.append(text.data() + i, run - i);
+    i = run;
+    if (i == text.size()) break;
     if (starts_escape_sequence(text, i)) {
       stored += "_x005F_";
       ++i;

@@ -40,16 +40,22 @@ bool fits(std::string_view archive, uint64_t at, uint64_t length) {
   return at <= archive.size() && length <= archive.size() - at;
 }
 
-// The end-of-central-directory record: the last signature whose comment fits.
+// The end-of-central-directory record: the last signature whose comment ends
+// the file, else (bytes appended after the archive) the last whose comment
+// fits. A comment may itself hold the signature; its record rarely ends the
+// file exactly.
 std::optional<size_t> find_end_record(std::string_view archive) {
   if (archive.size() < kEndSize) return std::nullopt;
   size_t last = archive.size() - kEndSize;
   size_t first = last > kMaxCommentSize ? last - kMaxCommentSize : 0;
+  std::optional<size_t> fitting;
   for (size_t at = last + 1; at-- > first;) {
     if (get32(archive, at) != kEndSignature) continue;
-    if (kEndSize + get16(archive, at + 20) <= archive.size() - at) return at;
+    size_t record_and_comment = kEndSize + get16(archive, at + 20);
+    if (record_and_comment == archive.size() - at) return at;
+    if (record_and_comment < archive.size() - at && !fitting) fitting = at;
   }
-  return std::nullopt;
+  return fitting;
 }
 
 // The ZIP64 end record named by the locator just before the plain end record,

@@ -82,6 +82,39 @@ TEST_F(OutputFileTest, UnwritableTargetsGiveOpenErrorsAndLeaveNothing) {
   EXPECT_TRUE(std::filesystem::is_directory(testing::from_utf8(directory)));
 }
 
+// Something that appears at the path while the file is written keeps the
+// commit from replacing it.
+TEST_F(OutputFileTest, TargetThatCannotBeReplacedAtCommitGivesOpenError) {
+  std::string path = folder_.file("late.xlsx");
+#ifdef _WIN32
+  write_text(path, "kept");
+#endif
+  auto file = create(path);
+  ASSERT_TRUE(file) << error_;
+  ASSERT_TRUE(file->write("new content"));
+#ifdef _WIN32
+  // Another program opens the target and lets others read and write it, but
+  // not delete or replace it.
+  HANDLE holder = CreateFileW(to_wide(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+#else
+  std::filesystem::create_directory(testing::from_utf8(path));
+  write_text(path + "/inside", "kept");
+#endif
+  EXPECT_FALSE(file->commit());
+  EXPECT_TRUE(starts_with(file->error(), "open " + path + ": ")) << file->error();
+  file.reset();
+#ifdef _WIN32
+  CloseHandle(holder);
+  EXPECT_EQ(read_text(path), "kept");
+#else
+  EXPECT_EQ(read_text(path + "/inside"), "kept");
+#endif
+  EXPECT_EQ(folder_.entry_count(), 1u) << "temporary file left behind";
+}
+
 #ifdef _WIN32
 TEST_F(OutputFileTest, TargetHeldOpenByAnotherProgramGivesOpenError) {
   std::string path = folder_.file("locked.xlsx");

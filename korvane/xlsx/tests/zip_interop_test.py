@@ -80,6 +80,15 @@ def write_with_zipfile(path, parts, method=zipfile.ZIP_DEFLATED, how="plain"):
                             compress_type=method)
 
 
+def write_after_stub(path, parts):
+    """An archive appended to other bytes, as self-extracting archives are."""
+    with open(path, "wb") as f:
+        f.write(b"MZ" + bytes(5000))
+    with zipfile.ZipFile(path, "a", zipfile.ZIP_DEFLATED) as zf:
+        for name, data in parts:
+            zf.writestr(name, data)
+
+
 def write_with_lowered_limits(path, parts):
     """ZIP64 extras in the central directory and ZIP64 end records, which
     zipfile writes only past its limits; the limits are lowered for a while."""
@@ -102,6 +111,7 @@ def reading_zipfile_archives(probe, tmp):
         ("data_descriptors", lambda p: write_with_zipfile(p, parts, how="unseekable")),
         ("force_zip64", lambda p: write_with_zipfile(p, parts, how="force_zip64")),
         ("zip64_directory", lambda p: write_with_lowered_limits(p, parts)),
+        ("after_stub", lambda p: write_after_stub(p, parts)),
     ]
     for label, make in cases:
         path = os.path.join(tmp, label + ".zip")

@@ -28,6 +28,17 @@ std::optional<std::vector<ZipPart>> read(std::string_view bytes, std::string& er
   return read_zip(bytes, error);
 }
 
+std::string le32(uint32_t v) {
+  std::string s;
+  put32(s, v);
+  return s;
+}
+std::string le16(uint16_t v) {
+  std::string s;
+  put16(s, v);
+  return s;
+}
+
 struct ReadCase {
   const char* label;
   std::function<std::string()> archive;
@@ -96,6 +107,15 @@ INSTANTIATE_TEST_SUITE_P(
                        .bytes;
                  },
                  {{"empty", ""}, {"z", ""}}},
+        ReadCase{"end_record_inside_the_comment",
+                 [] {
+                   std::string fake = "PK\x05\x06" + std::string(16, '\0') + le16(2) + "xx";
+                   return build_archive({stored("a", "real")}, commented(fake + "tail")).bytes;
+                 },
+                 {{"a", "real"}}},
+        ReadCase{"bytes_after_the_archive",
+                 [] { return build_archive({stored("a", "real")}).bytes + "trailing junk"; },
+                 {{"a", "real"}}},
         ReadCase{"bytes_before_the_archive",
                  [] {
                    return build_archive({deflated("a", "stub before")},
@@ -132,16 +152,6 @@ std::string patched(BuiltArchive built, size_t at, std::string_view bytes) {
   return built.bytes;
 }
 
-std::string le32(uint32_t v) {
-  std::string s;
-  put32(s, v);
-  return s;
-}
-std::string le16(uint16_t v) {
-  std::string s;
-  put16(s, v);
-  return s;
-}
 
 TestEntry declaring(TestEntry e, uint64_t uncompressed) {
   e.uncompressed_size = uncompressed;
@@ -318,7 +328,7 @@ TEST(ZipReaderDamagedData, PartIsCutToItsDeclaredSize) {
   EXPECT_EQ(names_and_data(*parts), (Parts{{"d", text.substr(0, 1000)}, {"s", text.substr(0, 10)}}));
 }
 
-// Every cut of a valid archive, and every single damaged byte in its headers,
+// Every cut of a valid archive, and every single damaged byte in it,
 // gives a result or an error, never a read outside the buffer (the sanitizer
 // build watches that).
 TEST(ZipReaderRobustness, TruncatedAndFlippedArchivesNeverCrash) {
@@ -331,7 +341,7 @@ TEST(ZipReaderRobustness, TruncatedAndFlippedArchivesNeverCrash) {
     if (!read(copy, error)) ++refused;
   }
   EXPECT_EQ(refused, built.bytes.size());
-  for (size_t at = built.central_at; at < built.bytes.size(); ++at) {
+  for (size_t at = 0; at < built.bytes.size(); ++at) {
     for (unsigned char value : {0x00, 0xFF, 0x80}) {
       std::string copy = built.bytes;
       copy[at] = static_cast<char>(value);
