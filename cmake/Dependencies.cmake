@@ -7,6 +7,12 @@
 set(GTEST_SOURCE_DIR "/usr/src/googletest" CACHE PATH "GoogleTest sources (Debian package googletest)")
 set(PUGIXML_SOURCE_DIR "" CACHE PATH "pugixml sources for cross builds (fetched by scripts/setup)")
 
+if(WIN32)
+  # Static archives only (not the .dll.a import libraries that the platform
+  # files prefer): the executables must not need DLLs beside them.
+  set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+endif()
+
 # GoogleTest is always built from source so that all builds use the same code.
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
