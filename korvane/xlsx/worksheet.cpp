@@ -275,7 +275,8 @@ bool Worksheet::parse_rows(pugi::xml_node sheet_data, std::string& error) {
         continue;
       }
       CellPosition position{row.number, previous_column + 1};
-      if (pugi::xml_attribute r = c.attribute("r")) {
+      pugi::xml_attribute r = c.attribute("r");
+      if (r) {
         const auto parsed = parse_cell_reference(r.value());
         if (!parsed || parsed->row != row.number) {
           error = "invalid cell reference";
@@ -286,11 +287,13 @@ bool Worksheet::parse_rows(pugi::xml_node sheet_data, std::string& error) {
         error = "too many cells in a row";
         return false;
       } else {
-        // Every kept cell names itself, so that cells added before it keep it in place.
-        std::string reference;
-        append_cell_reference(reference, position);
-        c.prepend_attribute("r").set_value(reference.c_str());
+        r = c.prepend_attribute("r");
       }
+      // Every kept cell names itself in the usual form ("B2"), so that cells
+      // added before it leave it in place.
+      std::string reference;
+      append_cell_reference(reference, position);
+      if (reference != r.value()) r.set_value(reference.c_str());
       if (position.column <= previous_column) cells_sorted = false;
       previous_column = position.column;
       // A cell with nothing but its reference is left out.

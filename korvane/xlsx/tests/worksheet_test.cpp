@@ -235,9 +235,10 @@ TEST(WorksheetWrite, LeavesOutEmptyRowsAndCells) {
 
 TEST(WorksheetWrite, GivesTemplateCellsWithoutReferenceTheirOwn) {
   auto sheet = parse_ok(sheet_xml(
-      "<row r=\"2\" spans=\"3:4\"><c r=\"C2\"><v>1</v></c><c><v>2</v></c></row><row><c><v>3</v></c></row>"));
+      "<row r=\"2\" spans=\"3:4\"><c r=\"c02\"><v>1</v></c><c><v>2</v></c></row><row><c><v>3</v></c></row>"));
   set(*sheet, "B2", 0);
   const Output out(*sheet);
+  EXPECT_STREQ(out.cell("C2").child_value("v"), "1");
   EXPECT_STREQ(out.cell("D2").child_value("v"), "2");
   EXPECT_STREQ(out.cell("A3").child_value("v"), "3");
   // The row's span hint no longer fits its cells and is dropped.
