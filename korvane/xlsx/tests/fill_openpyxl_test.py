@@ -183,6 +183,23 @@ class FillTest(unittest.TestCase):
         ws = openpyxl.load_workbook(self.path("out.xlsx"))["qeld"]
         self.assertEqual((ws["A2"].value, ws["B2"].value), ("x", "x"))
 
+    def test_merged_range_takes_the_last_field_in_its_first_cell(self):
+        merges = '<mergeCells count="1"><mergeCell ref="B2:D3"/></mergeCells>'
+        build_template(self.path("m.xlsx"), [("QELD", sheet("", merges))])
+        refs = ("B2", "C2", "D2", "B3", "C3", "D3")
+        lines, _ = fill(self.path("m.xlsx"), self.path("out.xlsx"), [("QELD", r, "v" + r) for r in refs])
+        self.assertEqual(lines, ["ok"] * 6 + ["save: ok"])
+        ws = openpyxl.load_workbook(self.path("out.xlsx"))["QELD"]
+        self.assertEqual(ws["B2"].value, "vD3")
+        self.assertEqual([str(r) for r in ws.merged_cells.ranges], ["B2:D3"])
+
+    def test_template_as_its_own_output_is_replaced(self):
+        template = self.rich_template()
+        lines, _ = fill(template, template, [("QELD", "A2", "in place")])
+        self.assertEqual(lines, ["ok", "save: ok"])
+        self.assertEqual(openpyxl.load_workbook(template)["QELD"]["A2"].value, "in place")
+        self.assertEqual(sorted(os.listdir(self.dir)), ["t.xlsx"])
+
     def test_saves_only_under_workbook_extensions_and_path_lengths(self):
         template = self.rich_template()
         for name in ("out.XLSX", "out.xltm"):

@@ -142,7 +142,9 @@ TEST(WorksheetWrite, KeepsEveryCellWhenRowsGrowInTurn) {
       values.push_back(x.node().select_node("v").node().text().as_uint());
     }
     ASSERT_EQ(values.size(), row == 2 ? 300u : 299u);
-    if (row == 2) EXPECT_EQ(values[0], 1u);
+    if (row == 2) {
+      EXPECT_EQ(values[0], 1u);
+    }
     for (size_t i = (row == 2 ? 1 : 0); i < values.size(); ++i) {
       EXPECT_EQ(values[i], row * 1000 + i + (row == 2 ? 1 : 2)) << row << " " << i;
     }
