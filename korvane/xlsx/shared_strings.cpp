@@ -165,24 +165,23 @@ void SharedStrings::index_item(uint32_t index, uint32_t hash) {
   }
 }
 
-int64_t SharedStrings::lookup(std::string_view text, uint32_t hash) const {
-  if (slots_.empty()) return -1;
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = hash & mask; slots_[i]; i = (i + 1) & mask) {
-    const uint64_t slot = slots_[i];
-    if (static_cast<uint32_t>(slot) == hash && text_of(items_[(slot >> 32) - 1]) == text) {
-      return static_cast<int64_t>(slot >> 32) - 1;
-    }
-  }
-  return -1;
-}
-
 uint32_t SharedStrings::add(std::string_view stored_text) {
   const uint32_t hash = hash_text(stored_text);
-  const int64_t found = lookup(stored_text, hash);
-  if (found >= 0) return static_cast<uint32_t>(found);
+  if ((indexed_ + 1) * 10 > slots_.size() * 7) grow_index();
+  // One probe finds the equal item or the free slot that the new one takes.
+  const size_t mask = slots_.size() - 1;
+  size_t i = hash & mask;
+  for (; slots_[i]; i = (i + 1) & mask) {
+    const uint64_t slot = slots_[i];
+    if (static_cast<uint32_t>(slot) == hash && text_of(items_[(slot >> 32) - 1]) == stored_text) {
+      return static_cast<uint32_t>((slot >> 32) - 1);
+    }
+  }
   const auto index = static_cast<uint32_t>(items_.size());
-  append_item(stored_text, {}, kPlain);
+  items_.push_back({arena_.size(), static_cast<uint32_t>(stored_text.size()), kPlain});
+  arena_.append(stored_text);
+  slots_[i] = (static_cast<uint64_t>(index) + 1) << 32 | hash;
+  ++indexed_;
   ++count_;
   ++unique_count_;
   changed_ = true;

@@ -43,7 +43,6 @@ class SharedStrings {
   std::string_view text_of(const Item& item) const;
   std::string_view markup_of(const Item& item) const;
   void index_item(uint32_t index, uint32_t hash);
-  int64_t lookup(std::string_view text, uint32_t hash) const;
   void grow_index();
 
   std::string arena_;

@@ -36,10 +36,6 @@ int64_t shared_group_of(pugi::xml_node formula) {
   return static_cast<int64_t>(si);
 }
 
-bool is_spreadsheet_element(pugi::xml_node node, std::string_view prefix, std::string_view local) {
-  return is_element(node, prefix, local);
-}
-
 }  // namespace
 
 struct Worksheet::Cell {
@@ -162,6 +158,7 @@ bool Worksheet::parse_document(std::string_view xml, std::string& error) {
     return false;
   }
   const std::string prefix(name_prefix(root.name()));
+  prefix_name_ = prefix;
   prefix_ = prefix.empty() ? "" : prefix + ":";
 
   pugi::xml_node sheet_data = child_element(root, prefix, "sheetData");
@@ -169,7 +166,7 @@ bool Worksheet::parse_document(std::string_view xml, std::string& error) {
   if (!sheet_data) {
     for (pugi::xml_node child : root.children()) {
       for (std::string_view name : kBeforeSheetData) {
-        if (is_spreadsheet_element(child, prefix, name)) insert_after = child;
+        if (is_element(child, prefix, name)) insert_after = child;
       }
     }
   }
@@ -203,7 +200,7 @@ bool Worksheet::parse_document(std::string_view xml, std::string& error) {
 }
 
 void Worksheet::parse_columns(pugi::xml_node cols) {
-  const std::string_view prefix = std::string_view(prefix_).substr(0, prefix_.empty() ? 0 : prefix_.size() - 1);
+  const std::string& prefix = prefix_name_;
   for (pugi::xml_node col : cols.children()) {
     if (!is_element(col, prefix, "col")) continue;
     uint64_t min = 0;
@@ -222,7 +219,7 @@ void Worksheet::parse_columns(pugi::xml_node cols) {
 }
 
 void Worksheet::parse_merges(pugi::xml_node merge_cells) {
-  const std::string_view prefix = std::string_view(prefix_).substr(0, prefix_.empty() ? 0 : prefix_.size() - 1);
+  const std::string& prefix = prefix_name_;
   std::vector<CellRange> ranges;
   for (pugi::xml_node merge : merge_cells.children()) {
     if (!is_element(merge, prefix, "mergeCell")) continue;
@@ -233,7 +230,7 @@ void Worksheet::parse_merges(pugi::xml_node merge_cells) {
 }
 
 bool Worksheet::parse_rows(pugi::xml_node sheet_data, std::string& error) {
-  const std::string prefix = prefix_.empty() ? "" : prefix_.substr(0, prefix_.size() - 1);
+  const std::string& prefix = prefix_name_;
   std::vector<Row> rows;
   bool sorted = true;
   uint32_t previous_row = 0;
@@ -275,7 +272,8 @@ bool Worksheet::parse_rows(pugi::xml_node sheet_data, std::string& error) {
         continue;
       }
       CellPosition position{row.number, previous_column + 1};
-      if (pugi::xml_attribute r = c.attribute("r")) {
+      pugi::xml_attribute r = c.attribute("r");
+      if (r) {
         const auto parsed = parse_cell_reference(r.value());
         if (!parsed || parsed->row != row.number) {
           error = "invalid cell reference";
@@ -286,11 +284,13 @@ bool Worksheet::parse_rows(pugi::xml_node sheet_data, std::string& error) {
         error = "too many cells in a row";
         return false;
       } else {
-        // Every kept cell names itself, so that cells added before it keep it in place.
-        std::string reference;
-        append_cell_reference(reference, position);
-        c.prepend_attribute("r").set_value(reference.c_str());
+        r = c.prepend_attribute("r");
       }
+      // Every kept cell names itself in the usual form ("B2"), so that cells
+      // added before it leave it in place.
+      std::string reference;
+      append_cell_reference(reference, position);
+      if (reference != r.value()) r.set_value(reference.c_str());
       if (position.column <= previous_column) cells_sorted = false;
       previous_column = position.column;
       // A cell with nothing but its reference is left out.
@@ -409,7 +409,7 @@ void Worksheet::set_shared_string(CellPosition p, uint32_t item, std::vector<Cel
 
 void Worksheet::convert_template_cell(Row& row, Cell& cell, CellPosition p, uint32_t item,
                                       std::vector<CellPosition>& formulas_removed) {
-  const std::string prefix = prefix_.empty() ? "" : prefix_.substr(0, prefix_.size() - 1);
+  const std::string& prefix = prefix_name_;
   pugi::xml_document doc;
   std::string error;
   parse_xml(doc, raw(cell.value), error);  // markup that this sheet wrote itself
@@ -476,7 +476,7 @@ bool Worksheet::clear_formula(Cell& cell, CellPosition p, int64_t group) {
     extra.shared_group = -1;
     return true;
   }
-  const std::string prefix = prefix_.empty() ? "" : prefix_.substr(0, prefix_.size() - 1);
+  const std::string& prefix = prefix_name_;
   pugi::xml_document doc;
   std::string error;
   parse_xml(doc, raw(cell.value), error);

@@ -80,6 +80,7 @@ class Worksheet {
   std::string sheet_data_start_;  // "<sheetData ...>"
   std::string tail_;              // the elements after sheetData and the root end tag
   std::string prefix_;            // "" or "x:" before element names
+  std::string prefix_name_;       // "" or "x"
   std::unique_ptr<RowStore> rows_;
   std::vector<RowExtra> row_extras_;
   std::vector<Cell> cells_;  // the cell pool of all rows

@@ -261,6 +261,70 @@ TEST(DocumentWrite, KeepsEveryCharacterOfAFieldAndWritesWellFormedParts) {
   EXPECT_EQ(cell_text(out, "xl/worksheets/sheet1.xml", "A2"), "a\rb\r\nc_x0001__x005F_x0041_<&>\"\t");
 }
 
+std::string replaced_all(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(DocumentWrite, ReadsStrictPartsAsTheirTransitionalEquivalents) {
+  std::vector<Part> parts = Fixture().parts();
+  for (Part& part : parts) {
+    part.data = replaced_all(part.data, "http://schemas.openxmlformats.org/spreadsheetml/2006/main",
+                             "http://purl.oclc.org/ooxml/spreadsheetml/main");
+    part.data = replaced_all(part.data, "http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+                             "http://purl.oclc.org/ooxml/officeDocument/relationships");
+  }
+  std::string error;
+  auto document = Document::open_parts(parts, error);
+  ASSERT_TRUE(document) << error;
+  EXPECT_FALSE(document->set_cell_text("QELD", "A2", "strict"));
+  const MemorySink out = saved(*document);
+  EXPECT_NE(out.part("xl/_rels/workbook.xml.rels")
+                .find("Type=\"http://purl.oclc.org/ooxml/officeDocument/relationships/sharedStrings\""),
+            std::string::npos);
+  EXPECT_NE(out.part("xl/sharedStrings.xml").find("<sst xmlns=\"http://purl.oclc.org/ooxml/spreadsheetml/main\""),
+            std::string::npos);
+  EXPECT_EQ(cell_text(out, "xl/worksheets/sheet1.xml", "A2"), "strict");
+}
+
+TEST(DocumentWrite, UsesTheSharedStringPartThatTheWorkbookNames) {
+  Fixture fixture;
+  fixture.shared_strings = std::string("<sst xmlns=\"") + testing::kMain + "\"><si><t>first</t></si></sst>";
+  fixture.sheets[0].xml = sheet_xml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>");
+  std::vector<Part> parts = fixture.parts();
+  for (Part& part : parts) {
+    if (part.name == "xl/sharedStrings.xml") part.name = "xl/strings.xml";
+    part.data = replaced_all(part.data, "Target=\"sharedStrings.xml\"", "Target=\"strings.xml\"");
+    part.data = replaced_all(part.data, "/xl/sharedStrings.xml", "/xl/strings.xml");
+  }
+  std::string error;
+  auto document = Document::open_parts(parts, error);
+  ASSERT_TRUE(document) << error;
+  EXPECT_FALSE(document->set_cell_text("QELD", "B1", "second"));
+  const MemorySink out = saved(*document);
+  EXPECT_FALSE(out.has("xl/sharedStrings.xml"));
+  EXPECT_EQ(parsed(out.part("xl/strings.xml")).select_nodes("/sst/si").size(), 2u);
+  EXPECT_EQ(out.part("xl/_rels/workbook.xml.rels"), parts[parts.size() - 2].data);
+}
+
+TEST(DocumentWrite, KeepsTheSpecialPartNamesInTheirOwnCase) {
+  Fixture fixture;
+  fixture.shared_strings = std::string("<sst xmlns=\"") + testing::kMain + "\"/>";
+  std::vector<Part> parts = fixture.parts();
+  for (Part& part : parts) {
+    if (part.name == "xl/sharedStrings.xml") part.name = "XL\\SHAREDSTRINGS.XML";
+    if (part.name == "[Content_Types].xml") part.name = "[content_types].xml";
+  }
+  std::string error;
+  auto document = Document::open_parts(parts, error);
+  ASSERT_TRUE(document) << error;
+  EXPECT_FALSE(document->set_cell_text("QELD", "A1", "x"));
+  const MemorySink out = saved(*document);
+  EXPECT_TRUE(out.has("[Content_Types].xml"));
+  EXPECT_TRUE(out.has("xl/sharedStrings.xml"));
+  EXPECT_EQ(out.parts.size(), parts.size());
+}
+
 class DocumentSave : public ::testing::Test {
  protected:
   void SetUp() override {

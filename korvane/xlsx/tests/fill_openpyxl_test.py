@@ -21,6 +21,12 @@ SST_TYPE = "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedSt
 
 TOOL = []
 
+# Every control character but NUL (the separator of fill_tool's input), and
+# the two noncharacters that XML 1.0 forbids; openpyxl shows the format's
+# escapes of the forbidden ones as they stand.
+CONTROLS = "".join(chr(c) for c in range(1, 32)) + "\ufffe\uffff"
+CONTROLS_AS_READ = "".join(chr(c) if c in (9, 10, 13) else "_x%04X_" % c for c in range(1, 32)) + "_xFFFE__xFFFF_"
+
 
 def sheet(rows, after="", before=""):
     return ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
@@ -120,7 +126,7 @@ class FillTest(unittest.TestCase):
         writes = [("QELD", "A2", "hello"), ("QELD", "B2", "styled"), ("QELD", "C2", "=A1"),
                   ("QELD", "D2", "1.5E3"), ("QELD", "E2", "TRUE"),
                   ("QELD", "F2", long_text), ("QELD", "G2", "a\rb\r\nc"), ("QELD", "H2", "_x0041_"),
-                  ("QELD", "I2", "dup"), ("QELD", "J2", "x\x01y"),
+                  ("QELD", "I2", "dup"), ("QELD", "J2", "x\x01y"), ("QELD", "K2", CONTROLS),
                   ("QELD", "XFD2", "last column"), ("QELD", "XFE2", "dropped"),
                   ("QELD", "B3", " 12"), ("QELD", "C3", "12"), ("QELD", "D3", "12"), ("QELD", "F3", "row styled"),
                   ("QELD", "A1048576", "last row"), ("QELD", "A1048577", "dropped"),
@@ -139,7 +145,7 @@ class FillTest(unittest.TestCase):
         texts = {"A2": "hello", "B2": "styled", "C2": "=A1", "D2": "1.5E3", "E2": "TRUE",
                  "F2": "L" * 32767, "G2": "a\rb\r\nc", "H2": "_x0041_", "I2": "dup",
                  "XFD2": "last column", "B3": " 12", "C3": "12", "D3": "12", "F3": "row styled",
-                 "A1048576": "last row", "B4": "merge D5", "A3": "dup"}
+                 "A1048576": "last row", "B4": "merge D5", "A3": "dup", "K2": CONTROLS_AS_READ}
         for ref, text in texts.items():
             self.assertEqual(ws[ref].value, text, ref)
             self.assertEqual(ws[ref].data_type, "s", ref)
@@ -182,6 +188,23 @@ class FillTest(unittest.TestCase):
             self.assertIn(f'Id="rId3" Type="{REL}/sharedStrings" Target="/xl/sharedStrings.xml"', rels)
         ws = openpyxl.load_workbook(self.path("out.xlsx"))["qeld"]
         self.assertEqual((ws["A2"].value, ws["B2"].value), ("x", "x"))
+
+    def test_merged_range_takes_the_last_field_in_its_first_cell(self):
+        merges = '<mergeCells count="1"><mergeCell ref="B2:D3"/></mergeCells>'
+        build_template(self.path("m.xlsx"), [("QELD", sheet("", merges))])
+        refs = ("B2", "C2", "D2", "B3", "C3", "D3")
+        lines, _ = fill(self.path("m.xlsx"), self.path("out.xlsx"), [("QELD", r, "v" + r) for r in refs])
+        self.assertEqual(lines, ["ok"] * 6 + ["save: ok"])
+        ws = openpyxl.load_workbook(self.path("out.xlsx"))["QELD"]
+        self.assertEqual(ws["B2"].value, "vD3")
+        self.assertEqual([str(r) for r in ws.merged_cells.ranges], ["B2:D3"])
+
+    def test_template_as_its_own_output_is_replaced(self):
+        template = self.rich_template()
+        lines, _ = fill(template, template, [("QELD", "A2", "in place")])
+        self.assertEqual(lines, ["ok", "save: ok"])
+        self.assertEqual(openpyxl.load_workbook(template)["QELD"]["A2"].value, "in place")
+        self.assertEqual(sorted(os.listdir(self.dir)), ["t.xlsx"])
 
     def test_saves_only_under_workbook_extensions_and_path_lengths(self):
         template = self.rich_template()

@@ -142,7 +142,9 @@ TEST(WorksheetWrite, KeepsEveryCellWhenRowsGrowInTurn) {
       values.push_back(x.node().select_node("v").node().text().as_uint());
     }
     ASSERT_EQ(values.size(), row == 2 ? 300u : 299u);
-    if (row == 2) EXPECT_EQ(values[0], 1u);
+    if (row == 2) {
+      EXPECT_EQ(values[0], 1u);
+    }
     for (size_t i = (row == 2 ? 1 : 0); i < values.size(); ++i) {
       EXPECT_EQ(values[i], row * 1000 + i + (row == 2 ? 1 : 2)) << row << " " << i;
     }
@@ -235,9 +237,10 @@ TEST(WorksheetWrite, LeavesOutEmptyRowsAndCells) {
 
 TEST(WorksheetWrite, GivesTemplateCellsWithoutReferenceTheirOwn) {
   auto sheet = parse_ok(sheet_xml(
-      "<row r=\"2\" spans=\"3:4\"><c r=\"C2\"><v>1</v></c><c><v>2</v></c></row><row><c><v>3</v></c></row>"));
+      "<row r=\"2\" spans=\"3:4\"><c r=\"c02\"><v>1</v></c><c><v>2</v></c></row><row><c><v>3</v></c></row>"));
   set(*sheet, "B2", 0);
   const Output out(*sheet);
+  EXPECT_STREQ(out.cell("C2").child_value("v"), "1");
   EXPECT_STREQ(out.cell("D2").child_value("v"), "2");
   EXPECT_STREQ(out.cell("A3").child_value("v"), "3");
   // The row's span hint no longer fits its cells and is dropped.
