@@ -42,7 +42,9 @@ struct ZipWriter::Deflater {
   z_stream stream{};
   bool ready = false;
   Deflater() {
-    ready = deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
+    // The fastest level: sheet markup is so repetitive that it compresses
+    // about as well as at the default level, in a third of the time.
+    ready = deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8,
                          Z_DEFAULT_STRATEGY) == Z_OK;
   }
   ~Deflater() {
