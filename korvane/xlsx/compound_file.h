@@ -19,6 +19,7 @@ public:
     // Reads the header, the allocation tables and the directory. The bytes
     // must outlive the reader.
     static std::optional<CompoundFile> open(std::string_view bytes);
+    static std::optional<CompoundFile> open(std::string&&) = delete;
 
     // The whole content of the stream found by its path of names from the
     // root storage (storages first, the stream's own name last); names are
@@ -26,6 +27,7 @@ public:
     // missing or its sectors cannot be read.
     std::optional<std::string> read_stream(std::initializer_list<std::string_view> path) const;
 
+private:
     struct Entry {
         std::u16string name;
         std::uint8_t type = 0;
@@ -36,7 +38,6 @@ public:
         std::uint64_t size = 0;
     };
 
-private:
     CompoundFile() = default;
 
     bool load_header();

@@ -150,9 +150,8 @@ def build(streams, version=3):
             start, size = e["start"], len(e["data"])
         directory += _directory_entry(e["name"], e["kind"], NOSTREAM, e.get("right", NOSTREAM),
                                       e["child"], start, size)
-    directory = directory.ljust(directory_count * sector_size, b"\0")
-    if len(entries) * 128 < len(directory):
-        pass  # unused entries stay zero: type "unknown"
+    unused = _directory_entry(None, 0, NOSTREAM, NOSTREAM, NOSTREAM, 0, 0)
+    directory += unused * (directory_count * sector_size // 128 - len(entries))
 
     difat_all = layout.fat_sectors
     header_difat = difat_all[:109] + [FREESECT] * (109 - min(109, len(difat_all)))

@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Decryptable{"agile_with_difat", "package"},
                       Decryptable{"agile_hmac_key_of_salt_size", "package"},
                       Decryptable{"agile_without_integrity", "package"},
+                      Decryptable{"agile_descriptor_padded", "package"},
+                      Decryptable{"standard_version_3_2", "package"},
                       Decryptable{"standard_aes128", "package"},
                       Decryptable{"standard_aes256_v4", "package"}),
     [](const auto& info) { return std::string(info.param.file); });

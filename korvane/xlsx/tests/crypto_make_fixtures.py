@@ -255,6 +255,8 @@ def main():
     fixtures["agile_without_integrity"], _ = encrypted_file(agile_info(without), stream_fast)
     tampered = bytearray(stream_fast)
     tampered[8 + 5000] ^= 0x01
+    fixtures["agile_descriptor_padded"], _ = encrypted_file(agile_info(xml_fast) + bytes(40), stream_fast)
+    fixtures["standard_version_3_2"], _ = encrypted_file(b"\x03\x00" + info[2:], stream)
     fixtures["tampered_package_data"], _ = encrypted_file(agile_info(xml_fast), bytes(tampered))
     fixtures["tampered_package_tail"], _ = encrypted_file(agile_info(xml_fast), stream_fast + bytes(16))
 
