@@ -1,6 +1,21 @@
-// The workbook template filler's entry point.
+// The workbook template filler's entry point: the command words of this
+// process, handed to the run with the real system behind it.
+#include "korvane/app/run.h"
+#include "korvane/app/system_services.h"
+#include "korvane/platform/command_line.h"
+
+namespace {
+
+int start(int argc, char** argv) {
+  korvane::app::SystemServices services;
+  return korvane::app::run(korvane::platform::command_words(argc, argv), services);
+}
+
+}  // namespace
+
 #ifdef _WIN32
-int wmain() { return 0; }
+// The words come from the system's command line, not from the C runtime.
+int wmain() { return start(0, nullptr); }
 #else
-int main() { return 0; }
+int main(int argc, char** argv) { return start(argc, argv); }
 #endif

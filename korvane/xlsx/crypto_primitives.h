@@ -20,7 +20,8 @@ std::optional<std::string> hash(HashAlgorithm algorithm, std::string_view first,
                                 std::string_view second = {});
 
 // HMAC of `message` under `key` with the hash `algorithm`.
-std::optional<std::string> hmac(HashAlgorithm algorithm, std::string_view key, std::string_view message);
+std::optional<std::string> hmac(HashAlgorithm algorithm, std::string_view key,
+                                std::string_view message);
 
 // The password hash iteration: `count` times, the digest of the iteration's
 // number (32 bits, little-endian) followed by the previous digest, starting
@@ -33,6 +34,6 @@ std::optional<std::string> hash_iterated(HashAlgorithm algorithm, std::string in
 std::optional<std::string> aes_decrypt(CipherMode mode, std::string_view key, std::string_view iv,
                                        std::string_view data);
 
-constexpr std::size_t aes_block_size = 16;
+constexpr std::size_t kAesBlockSize = 16;
 
 }  // namespace korvane::xlsx

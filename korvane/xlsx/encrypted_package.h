@@ -19,6 +19,7 @@ bool has_compound_file_signature(std::string_view bytes);
 std::optional<std::string> decrypt_with_empty_password(std::string_view file_bytes);
 
 // The same with any password, given as UTF-16 code units.
-std::optional<std::string> decrypt_with_password(std::string_view file_bytes, std::u16string_view password);
+std::optional<std::string> decrypt_with_password(std::string_view file_bytes,
+                                                 std::u16string_view password);
 
 }  // namespace korvane::xlsx

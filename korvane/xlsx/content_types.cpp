@@ -1,0 +1,80 @@
+#include "korvane/xlsx/content_types.h"
+
+#include "korvane/xlsx/ooxml_names.h"
+#include "korvane/xlsx/package.h"
+#include "korvane/xlsx/xml_dom.h"
+
+namespace korvane::xlsx {
+
+bool ContentTypes::parse(std::string_view xml, std::string& error) {
+  if (!parse_xml(doc_, xml, error)) return false;
+  const pugi::xml_node root = doc_.document_element();
+  if (local_name(root.name()) != "Types" || namespace_uri(root) != kContentTypesNamespace) {
+    error = "the content-type list has no Types element";
+    return false;
+  }
+  prefix_ = name_prefix(root.name());
+  return true;
+}
+
+pugi::xml_node ContentTypes::find_override(std::string_view part_name) const {
+  for (pugi::xml_node n : doc_.document_element().children()) {
+    if (is_element(n, prefix_, "Override") &&
+        equal_ascii_ignoring_case(n.attribute("PartName").value(), part_name)) {
+      return n;
+    }
+  }
+  return {};
+}
+
+bool ContentTypes::has_override(std::string_view part_name) const {
+  return static_cast<bool>(find_override(part_name));
+}
+
+pugi::xml_node ContentTypes::add_element(std::string_view local, bool after_defaults) {
+  const std::string name = prefix_.empty() ? std::string(local) : prefix_ + ":" + std::string(local);
+  pugi::xml_node root = doc_.document_element();
+  if (after_defaults) return root.append_child(name.c_str());
+  // Defaults go after the last default, so that the list keeps its layout.
+  pugi::xml_node last_default;
+  for (pugi::xml_node n : root.children()) {
+    if (is_element(n, prefix_, "Default")) last_default = n;
+  }
+  return last_default ? root.insert_child_after(name.c_str(), last_default)
+                      : root.prepend_child(name.c_str());
+}
+
+void ContentTypes::set_override(std::string_view part_name, std::string_view content_type) {
+  pugi::xml_node n = find_override(part_name);
+  if (!n) {
+    n = add_element("Override", true);
+    n.append_attribute("PartName").set_value(std::string(part_name).c_str());
+  }
+  pugi::xml_attribute type = n.attribute("ContentType");
+  if (!type) type = n.append_attribute("ContentType");
+  type.set_value(std::string(content_type).c_str());
+}
+
+void ContentTypes::remove_override(std::string_view part_name) {
+  while (pugi::xml_node n = find_override(part_name)) doc_.document_element().remove_child(n);
+}
+
+bool ContentTypes::has_default(std::string_view extension) const {
+  for (pugi::xml_node n : doc_.document_element().children()) {
+    if (is_element(n, prefix_, "Default") &&
+        equal_ascii_ignoring_case(n.attribute("Extension").value(), extension)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void ContentTypes::add_default(std::string_view extension, std::string_view content_type) {
+  pugi::xml_node n = add_element("Default", false);
+  n.append_attribute("Extension").set_value(std::string(extension).c_str());
+  n.append_attribute("ContentType").set_value(std::string(content_type).c_str());
+}
+
+std::string ContentTypes::to_xml() const { return document_to_string(doc_); }
+
+}  // namespace korvane::xlsx

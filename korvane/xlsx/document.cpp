@@ -1,0 +1,236 @@
+#include "korvane/xlsx/document.h"
+
+#include "korvane/platform/file_bytes.h"
+#include "korvane/xlsx/compound_file.h"
+#include "korvane/xlsx/document_state.h"
+#include "korvane/xlsx/ooxml_names.h"
+#include "korvane/xlsx/xml_dom.h"
+#include "korvane/xlsx/xml_text.h"
+#include "korvane/xlsx/zip_reader.h"
+
+namespace korvane::xlsx {
+namespace {
+
+constexpr std::string_view kRootRelationshipsPart = "_rels/.rels";
+constexpr std::string_view kDefaultCalcChainPart = "xl/calcChain.xml";
+// Parts read at the open only to make sure that they can be read.
+constexpr std::string_view kCheckedParts[] = {"xl/styles.xml", "xl/theme/theme1.xml"};
+
+// The part named by the source's first relationship of type kind, when present.
+std::string related_part(const Relationships& relationships, std::string_view source, std::string_view kind,
+                         const Package& package) {
+  const Relationship* relationship = relationships.find_type(kind);
+  if (!relationship) return {};
+  const auto name = resolve_target(source, relationship->target);
+  if (!name) return {};
+  const Part* part = package.find(*name);
+  return part ? part->name : std::string();
+}
+
+bool read_relationships(const Package& package, std::string_view source, Relationships& relationships,
+                        std::string& error) {
+  const Part* part = package.find(relationships_part_name(source));
+  if (!part) return true;
+  if (relationships.parse(part->data, error)) return true;
+  error = part->name + ": " + error;
+  return false;
+}
+
+bool check_well_formed(const Package& package, std::string_view name, std::string& error) {
+  const Part* part = package.find(name);
+  if (!part) return true;
+  pugi::xml_document doc;
+  if (parse_xml(doc, part->data, error)) return true;
+  error = part->name + ": " + error;
+  return false;
+}
+
+}  // namespace
+
+Document::Document() : state_(std::make_unique<State>()) {}
+Document::~Document() = default;
+
+std::unique_ptr<Document> Document::open(const std::string& path) {
+  std::optional<std::string> bytes = platform::read_file_bytes(path);
+  if (!bytes) return nullptr;
+  std::string error;
+  return open_bytes(std::move(*bytes), error);
+}
+
+std::unique_ptr<Document> Document::open_bytes(std::string bytes, std::string& error) {
+  // Encrypted workbooks and the older binary format are compound files.
+  if (holds_compound_file_signature(bytes)) {
+    error = "the file is a compound file (an encrypted or an old-format workbook)";
+    return nullptr;
+  }
+  std::optional<std::vector<ZipPart>> zip_parts = read_zip(bytes, error);
+  if (!zip_parts) return nullptr;
+  std::string().swap(bytes);
+  std::vector<Part> parts;
+  parts.reserve(zip_parts->size());
+  for (ZipPart& part : *zip_parts) parts.push_back(Part{std::move(part.name), std::move(part.data)});
+  zip_parts.reset();
+  return open_parts(std::move(parts), error);
+}
+
+std::unique_ptr<Document> Document::open_parts(std::vector<Part> parts, std::string& error) {
+  std::unique_ptr<Document> document(new Document());
+  State& s = *document->state_;
+  s.package = Package(std::move(parts));
+
+  const Part* content_types = s.package.find(kContentTypesPartName);
+  if (!content_types) {
+    error = "the package has no content-type list";
+    return nullptr;
+  }
+  if (!s.content_types.parse(content_types->data, error)) return nullptr;
+
+  Relationships root;
+  if (!s.package.contains(kRootRelationshipsPart)) {
+    error = "the package has no relationships";
+    return nullptr;
+  }
+  if (!read_relationships(s.package, "", root, error)) return nullptr;
+  s.workbook_part = related_part(root, "", "officeDocument", s.package);
+  if (s.workbook_part.empty()) {
+    error = "the package has no workbook part";
+    return nullptr;
+  }
+  if (!read_relationships(s.package, s.workbook_part, s.workbook_relationships, error)) return nullptr;
+  if (!s.workbook.parse(s.package.find(s.workbook_part)->data, s.workbook_part, s.workbook_relationships,
+                        error)) {
+    return nullptr;
+  }
+  s.sheets.resize(s.workbook.sheets().size());
+  for (std::string_view name : kCheckedParts) {
+    if (!check_well_formed(s.package, name, error)) return nullptr;
+  }
+
+  s.calc_chain_part = related_part(s.workbook_relationships, s.workbook_part, "calcChain", s.package);
+  if (s.calc_chain_part.empty() && s.package.contains(kDefaultCalcChainPart)) {
+    s.calc_chain_part = s.package.find(kDefaultCalcChainPart)->name;
+  }
+  if (!s.calc_chain_part.empty()) {
+    s.calc_chain = std::make_unique<CalcChain>();
+    if (!s.calc_chain->parse(s.package.find(s.calc_chain_part)->data, error)) {
+      error = s.calc_chain_part + ": " + error;
+      return nullptr;
+    }
+  }
+
+  s.shared_strings_part = related_part(s.workbook_relationships, s.workbook_part, "sharedStrings", s.package);
+  if (s.shared_strings_part.empty()) s.shared_strings_part = kSharedStringsPartName;
+  return document;
+}
+
+namespace {
+
+// Reads the sheet's part at the first write; a part that cannot be read
+// fails this write and every later one.
+Worksheet* sheet_model(Document::State& s, size_t index, std::string& error) {
+  auto& sheet = s.sheets[index];
+  if (sheet.model) return sheet.model.get();
+  if (sheet.error.empty()) {
+    const Part* part = s.package.find(s.workbook.sheets()[index].part_name);
+    std::string why;
+    sheet.model = part ? Worksheet::parse(part->data, why) : nullptr;
+    if (sheet.model) return sheet.model.get();
+    sheet.error = "sheet " + s.workbook.sheets()[index].name + " cannot be read: " + why;
+  }
+  error = sheet.error;
+  return nullptr;
+}
+
+SharedStrings* shared_strings(Document::State& s, std::string& error) {
+  if (s.shared_strings) return s.shared_strings.get();
+  if (s.shared_strings_error.empty()) {
+    auto table = std::make_unique<SharedStrings>(main_namespace(s.workbook.conformance()));
+    const Part* part = s.package.find(s.shared_strings_part);
+    std::string why;
+    if (!part || table->parse(part->data, why)) {
+      s.shared_strings = std::move(table);
+      return s.shared_strings.get();
+    }
+    s.shared_strings_error = "the shared-string table cannot be read: " + why;
+  }
+  error = s.shared_strings_error;
+  return nullptr;
+}
+
+// Makes the content-type list and the workbook's relationships name the
+// shared-string part.
+void register_shared_strings(Document::State& s) {
+  if (s.shared_strings_registered) return;
+  s.shared_strings_registered = true;
+  const std::string absolute = "/" + s.shared_strings_part;
+  if (!s.content_types.has_override(absolute)) {
+    s.content_types.set_override(absolute, kSharedStringsContentType);
+  }
+  const Relationship* relationship = s.workbook_relationships.find_type("sharedStrings");
+  if (!relationship) {
+    s.workbook_relationships.add(relationship_type(s.workbook.conformance(), "sharedStrings"), absolute);
+    s.workbook_relationships_changed = true;
+  } else {
+    const auto target = resolve_target(s.workbook_part, relationship->target);
+    if (!target || !equal_ascii_ignoring_case(*target, s.shared_strings_part)) {
+      s.workbook_relationships.set_target(std::string(relationship->id), absolute);
+      s.workbook_relationships_changed = true;
+    }
+  }
+  s.package.add(s.shared_strings_part);  // in place where present, else at the end
+}
+
+void remove_calc_chain_entries(Document::State& s, uint32_t sheet_id, const std::vector<CellPosition>& cells) {
+  if (!s.calc_chain) return;
+  for (const CellPosition cell : cells) s.calc_chain->remove(sheet_id, cell);
+  if (!s.calc_chain->empty()) return;
+  // An empty chain goes, with its content type and the relationship to it.
+  s.package.remove(s.calc_chain_part);
+  s.content_types.remove_override("/" + s.calc_chain_part);
+  for (const Relationship& r : s.workbook_relationships.list()) {
+    if (r.external || !is_relationship_type(r.type, "calcChain")) continue;
+    const auto target = resolve_target(s.workbook_part, r.target);
+    if (target && equal_ascii_ignoring_case(*target, s.calc_chain_part)) {
+      s.workbook_relationships.remove(r.id);
+      s.workbook_relationships_changed = true;
+    }
+  }
+  s.calc_chain.reset();
+}
+
+}  // namespace
+
+std::optional<std::string> Document::set_cell_text(std::string_view sheet, std::string_view reference,
+                                                   std::string_view text) {
+  if (!state_) return "the workbook is closed";
+  State& s = *state_;
+  if (!s.has_last_lookup || s.last_sheet_name != sheet) {
+    s.last_lookup = s.workbook.find_sheet(sheet, s.package);
+    s.last_sheet_name = sheet;
+    s.has_last_lookup = true;
+  }
+  if (!s.last_lookup.error.empty()) return s.last_lookup.error;
+  const size_t index = s.last_lookup.index;
+
+  std::string error;
+  Worksheet* model = sheet_model(s, index, error);
+  if (!model) return error;
+  const auto position = parse_cell_reference(reference);
+  if (!position) return "invalid cell reference " + std::string(reference);
+  SharedStrings* table = shared_strings(s, error);
+  if (!table) return error;
+
+  // From here on nothing fails.
+  const uint32_t item = table->add(encode_cell_text(text));
+  register_shared_strings(s);
+  std::vector<CellPosition> formulas_removed;
+  model->set_shared_string(model->write_target(*position), item, formulas_removed);
+  if (!formulas_removed.empty()) {
+    remove_calc_chain_entries(s, s.workbook.sheets()[index].sheet_id, formulas_removed);
+  }
+  return std::nullopt;
+}
+
+void Document::close() { state_.reset(); }
+
+}  // namespace korvane::xlsx

@@ -1,0 +1,48 @@
+// What an open document holds: the package and the models read from it.
+// Shared by the opening and filling code and the saving code.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "korvane/xlsx/calc_chain.h"
+#include "korvane/xlsx/content_types.h"
+#include "korvane/xlsx/document.h"
+#include "korvane/xlsx/package.h"
+#include "korvane/xlsx/relationships.h"
+#include "korvane/xlsx/shared_strings.h"
+#include "korvane/xlsx/workbook.h"
+#include "korvane/xlsx/worksheet.h"
+
+namespace korvane::xlsx {
+
+struct Document::State {
+  struct Sheet {
+    std::unique_ptr<Worksheet> model;  // read at the first write that finds the sheet
+    std::string error;                 // set when the part could not be read
+  };
+
+  Package package;
+  ContentTypes content_types;
+  std::string workbook_part;
+  Relationships workbook_relationships;
+  bool workbook_relationships_changed = false;
+  Workbook workbook;
+  std::vector<Sheet> sheets;  // by position in the workbook's sheet list
+
+  std::string calc_chain_part;
+  std::unique_ptr<CalcChain> calc_chain;  // null when the package has none
+
+  std::string shared_strings_part;
+  std::unique_ptr<SharedStrings> shared_strings;  // read at the first write
+  std::string shared_strings_error;
+  bool shared_strings_registered = false;
+
+  // The last sheet name asked for and what it gave.
+  std::string last_sheet_name;
+  SheetLookup last_lookup;
+  bool has_last_lookup = false;
+};
+
+}  // namespace korvane::xlsx

@@ -1,0 +1,375 @@
+#include "korvane/xlsx/document.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "korvane/platform/file_bytes.h"
+#include "korvane/xlsx/zip_reader.h"
+#include "korvane/xlsx/zip_writer.h"
+#include "zip_test_archive.h"
+#include "workbook_fixture.h"
+
+namespace korvane::xlsx {
+namespace {
+
+using testing::Fixture;
+using testing::MemorySink;
+using testing::sheet_xml;
+
+constexpr const char* kXlsxType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+
+std::unique_ptr<Document> open_fixture(const Fixture& fixture) {
+  std::string error;
+  auto document = Document::open_parts(fixture.parts(), error);
+  EXPECT_TRUE(document) << error;
+  return document;
+}
+
+MemorySink saved(Document& document) {
+  MemorySink sink;
+  EXPECT_TRUE(document.write_package(sink, kXlsxType));
+  return sink;
+}
+
+pugi::xml_document parsed(const std::string& xml) {
+  pugi::xml_document doc;
+  EXPECT_TRUE(doc.load_string(xml.c_str(), pugi::parse_default | pugi::parse_ws_pcdata)) << xml;
+  return doc;
+}
+
+// The text that the cell at reference shows, read through the shared strings.
+std::string cell_text(const MemorySink& out, const std::string& sheet_part, const std::string& reference) {
+  const auto sheet = parsed(out.part(sheet_part));
+  const pugi::xml_node c = sheet.select_node(("//c[@r='" + reference + "']").c_str()).node();
+  if (!c || std::string_view(c.attribute("t").value()) != "s") return "<not a text cell>";
+  const auto strings = parsed(out.part("xl/sharedStrings.xml"));
+  const auto items = strings.select_nodes("/sst/si");
+  const size_t index = std::stoul(c.child_value("v"));
+  return index < items.size() ? items[index].node().child_value("t") : "<no item>";
+}
+
+TEST(DocumentOpen, FailsForEveryUnusablePackage) {
+  const struct {
+    const char* why;
+    void (*spoil)(std::vector<Part>&);
+  } cases[] = {
+      {"no content-type list", [](std::vector<Part>& p) { std::erase_if(p, [](const Part& x) { return x.name == "[Content_Types].xml"; }); }},
+      {"no root relationships", [](std::vector<Part>& p) { std::erase_if(p, [](const Part& x) { return x.name == "_rels/.rels"; }); }},
+      {"no workbook part", [](std::vector<Part>& p) { std::erase_if(p, [](const Part& x) { return x.name == "xl/workbook.xml"; }); }},
+      {"no office-document relationship", [](std::vector<Part>& p) {
+         for (Part& x : p) if (x.name == "_rels/.rels") x.data = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>";
+       }},
+      {"malformed root relationships", [](std::vector<Part>& p) { for (Part& x : p) if (x.name == "_rels/.rels") x.data += "<"; }},
+      {"malformed workbook", [](std::vector<Part>& p) { for (Part& x : p) if (x.name == "xl/workbook.xml") x.data.pop_back(); }},
+      {"malformed workbook relationships", [](std::vector<Part>& p) { for (Part& x : p) if (x.name == "xl/_rels/workbook.xml.rels") x.data = "<x"; }},
+      {"sheetId of the wrong kind", [](std::vector<Part>& p) {
+         for (Part& x : p) if (x.name == "xl/workbook.xml") x.data.replace(x.data.find("sheetId=\"1\""), 11, "sheetId=\"a\"");
+       }},
+      {"malformed styles", [](std::vector<Part>& p) { for (Part& x : p) if (x.name == "xl/styles.xml") x.data = "<styleSheet>"; }},
+      {"malformed theme", [](std::vector<Part>& p) { p.push_back({"xl/theme/theme1.xml", "<a:theme"}); }},
+      {"malformed calculation chain", [](std::vector<Part>& p) { p.push_back({"xl/calcChain.xml", "<calcChain"}); }},
+  };
+  for (const auto& c : cases) {
+    std::vector<Part> parts = Fixture().parts();
+    c.spoil(parts);
+    std::string error;
+    EXPECT_FALSE(Document::open_parts(std::move(parts), error)) << c.why;
+    EXPECT_FALSE(error.empty()) << c.why;
+  }
+}
+
+class StringSink : public ByteSink {
+ public:
+  bool write(std::string_view data) override {
+    bytes += data;
+    return true;
+  }
+  std::string bytes;
+};
+
+std::string zipped(const std::vector<Part>& parts) {
+  StringSink sink;
+  ZipWriter zip(sink);
+  for (const Part& p : parts) zip.add_entry(p.name, p.data);
+  zip.finish();
+  return sink.bytes;
+}
+
+TEST(DocumentOpen, RefusesCompoundFilesAndNonArchives) {
+  std::string error;
+  EXPECT_TRUE(Document::open_bytes(zipped(Fixture().parts()), error)) << error;
+  std::string compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  compound.resize(4096, '\0');
+  EXPECT_FALSE(Document::open_bytes(compound, error));
+  // A sound workbook archive with the eight bytes inside a stored part.
+  std::vector<testing::TestEntry> entries;
+  for (const Part& p : Fixture().parts()) entries.push_back(testing::stored(p.name, p.data));
+  EXPECT_TRUE(Document::open_bytes(testing::build_archive(entries).bytes, error)) << error;
+  entries.push_back(testing::stored("xl/embeddings/old.bin", compound));
+  EXPECT_FALSE(Document::open_bytes(testing::build_archive(entries).bytes, error));
+  EXPECT_FALSE(Document::open_bytes("a,b,c\n1,2,3\n", error));
+  EXPECT_FALSE(Document::open_bytes("", error));
+}
+
+TEST(DocumentWrite, RefusesWritesThatCannotLandAndChangesNothing) {
+  Fixture fixture;
+  fixture.sheets.push_back({"Chart", "<chartsheet/>", "chartsheets", "chartsheet"});
+  fixture.sheets.push_back({"Broken", "<worksheet"});
+  auto document = open_fixture(fixture);
+  const struct {
+    const char* sheet;
+    const char* reference;
+  } cases[] = {{"Nope", "A1"},  {"Chart", "A1"},     {"Broken", "A1"},   {"Broken", "B2"},
+               {"QELD", "XFE2"}, {"QELD", "A1048577"}, {"QELD", "2A"},     {"QELD", ""},
+               {"QELD", "A0"},   {"QELD", "$A$1"}};
+  for (const auto& c : cases) {
+    EXPECT_TRUE(document->set_cell_text(c.sheet, c.reference, "x")) << c.sheet << " " << c.reference;
+  }
+  const MemorySink out = saved(*document);
+  for (const Part& part : fixture.parts()) {
+    if (part.name == "[Content_Types].xml") continue;
+    EXPECT_EQ(out.part(part.name), part.data) << part.name;
+  }
+  EXPECT_FALSE(out.has("xl/sharedStrings.xml"));
+}
+
+TEST(DocumentWrite, FindsTheSheetWithoutRegardToCaseAndOnlyWithItsPart) {
+  Fixture fixture;
+  fixture.sheets = {{"Other", sheet_xml("")}, {"qeld", sheet_xml("")}};
+  std::vector<Part> parts = fixture.parts();
+  std::string open_error;
+  auto document = Document::open_parts(parts, open_error);
+  ASSERT_TRUE(document) << open_error;
+  EXPECT_FALSE(document->set_cell_text("QELD", "XFD1048576", "last"));
+  const MemorySink out = saved(*document);
+  EXPECT_EQ(cell_text(out, "xl/worksheets/sheet2.xml", "XFD1048576"), "last");
+
+  // A sheet listed but without its part is not found.
+  std::erase_if(parts, [](const Part& p) { return p.name == "xl/worksheets/sheet2.xml"; });
+  std::string error;
+  auto without = Document::open_parts(parts, error);
+  ASSERT_TRUE(without);
+  EXPECT_TRUE(without->set_cell_text("QELD", "A2", "x"));
+}
+
+TEST(DocumentWrite, GivesATemplateWithoutSharedStringsTheirPartTypeAndRelationship) {
+  auto document = open_fixture(Fixture());
+  EXPECT_FALSE(document->set_cell_text("QELD", "A2", " 12"));
+  EXPECT_FALSE(document->set_cell_text("QELD", "B2", "12"));
+  EXPECT_FALSE(document->set_cell_text("QELD", "C2", "12"));
+  const MemorySink out = saved(*document);
+  ASSERT_TRUE(out.has("xl/sharedStrings.xml"));
+  const auto types = parsed(out.part("[Content_Types].xml"));
+  EXPECT_STREQ(types.select_node("//Override[@PartName='/xl/sharedStrings.xml']").node().attribute("ContentType").value(),
+               "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml");
+  EXPECT_STREQ(types.select_node("//Override[@PartName='/xl/workbook.xml']").node().attribute("ContentType").value(), kXlsxType);
+  EXPECT_STREQ(types.select_node("//Default[@Extension='bin']").node().attribute("ContentType").value(),
+               "application/vnd.ms-office.vbaProject");
+  const auto rels = parsed(out.part("xl/_rels/workbook.xml.rels"));
+  const pugi::xml_node rel = rels.select_node(
+      "//Relationship[@Type='http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings']").node();
+  EXPECT_STREQ(rel.attribute("Id").value(), "rId3");
+  EXPECT_STREQ(rel.attribute("Target").value(), "/xl/sharedStrings.xml");
+  const auto strings = parsed(out.part("xl/sharedStrings.xml"));
+  EXPECT_EQ(strings.select_nodes("/sst/si").size(), 2u);
+  EXPECT_EQ(cell_text(out, "xl/worksheets/sheet1.xml", "A2"), " 12");
+  EXPECT_EQ(cell_text(out, "xl/worksheets/sheet1.xml", "C2"), "12");
+  EXPECT_EQ(out.order.front(), "[Content_Types].xml");
+  // Parts written from memory begin with the declaration; the others are copies.
+  for (const char* name : {"[Content_Types].xml", "xl/_rels/workbook.xml.rels", "xl/worksheets/sheet1.xml",
+                           "xl/sharedStrings.xml"}) {
+    EXPECT_EQ(out.part(name).rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u) << name;
+  }
+  for (const Part& part : Fixture().parts()) {
+    if (part.name == "xl/styles.xml" || part.name == "xl/workbook.xml" || part.name == "_rels/.rels") {
+      EXPECT_EQ(out.part(part.name), part.data);
+    }
+  }
+
+  // The output opens again, and its table takes further texts.
+  std::string error;
+  auto again = Document::open_parts(out.as_parts(), error);
+  ASSERT_TRUE(again) << error;
+  EXPECT_FALSE(again->set_cell_text("QELD", "D2", "12"));
+  EXPECT_FALSE(again->set_cell_text("QELD", "E2", "new"));
+  const MemorySink second = saved(*again);
+  EXPECT_EQ(parsed(second.part("xl/sharedStrings.xml")).select_nodes("/sst/si").size(), 3u);
+  EXPECT_EQ(parsed(second.part("xl/_rels/workbook.xml.rels")).select_nodes("//Relationship").size(), 3u);
+}
+
+TEST(DocumentWrite, FillsMergedRangesAndKeepsTheLastText) {
+  Fixture fixture;
+  fixture.sheets[0].xml = sheet_xml("", "<mergeCells count=\"1\"><mergeCell ref=\"B2:D3\"/></mergeCells>");
+  auto document = open_fixture(fixture);
+  for (const char* ref : {"B2", "C2", "D2", "B3", "C3", "D3"}) {
+    EXPECT_FALSE(document->set_cell_text("QELD", ref, std::string("t") + ref));
+  }
+  const MemorySink out = saved(*document);
+  EXPECT_EQ(cell_text(out, "xl/worksheets/sheet1.xml", "B2"), "tD3");
+  EXPECT_EQ(parsed(out.part("xl/worksheets/sheet1.xml")).select_nodes("//c").size(), 1u);
+}
+
+TEST(DocumentWrite, DropsTheCalculationChainWithItsLastEntry) {
+  Fixture fixture;
+  fixture.sheets[0].xml = sheet_xml("<row r=\"2\"><c r=\"A2\"><f>1+1</f><v>2</v></c><c r=\"B2\"><f>2+2</f><v>4</v></c></row>");
+  fixture.calc_chain = std::string("<calcChain xmlns=\"") + testing::kMain + "\"><c r=\"A2\" i=\"1\"/><c r=\"B2\"/></calcChain>";
+  auto document = open_fixture(fixture);
+  EXPECT_FALSE(document->set_cell_text("QELD", "A2", "a"));
+  MemorySink out = saved(*document);
+  ASSERT_TRUE(out.has("xl/calcChain.xml"));
+  const auto chain = parsed(out.part("xl/calcChain.xml"));
+  EXPECT_EQ(chain.select_nodes("//c").size(), 1u);
+  EXPECT_STREQ(chain.select_node("//c").node().attribute("i").value(), "1");
+
+  EXPECT_FALSE(document->set_cell_text("QELD", "B2", "b"));
+  out = saved(*document);
+  EXPECT_FALSE(out.has("xl/calcChain.xml"));
+  EXPECT_FALSE(parsed(out.part("[Content_Types].xml")).select_node("//Override[@PartName='/xl/calcChain.xml']"));
+  EXPECT_EQ(out.part("xl/_rels/workbook.xml.rels").find("calcChain"), std::string::npos);
+  EXPECT_EQ(out.part("xl/worksheets/sheet1.xml").find("<f>"), std::string::npos);
+}
+
+TEST(DocumentWrite, ReusesTheTemplatesItemsAndMovesNoIndexOfOtherCells) {
+  Fixture fixture;
+  fixture.shared_strings = std::string("<sst xmlns=\"") + testing::kMain +
+                           "\" count=\"2\" uniqueCount=\"2\"><si><t>kept</t></si><si><t>same</t></si></sst>";
+  fixture.sheets[0].xml = sheet_xml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>");
+  auto document = open_fixture(fixture);
+  EXPECT_FALSE(document->set_cell_text("QELD", "A2", "same"));
+  EXPECT_FALSE(document->set_cell_text("QELD", "B2", "other"));
+  EXPECT_FALSE(document->set_cell_text("QELD", "C2", "other"));
+  const MemorySink out = saved(*document);
+  EXPECT_EQ(cell_text(out, "xl/worksheets/sheet1.xml", "A1"), "kept");
+  EXPECT_EQ(cell_text(out, "xl/worksheets/sheet1.xml", "A2"), "same");
+  EXPECT_EQ(cell_text(out, "xl/worksheets/sheet1.xml", "C2"), "other");
+  EXPECT_EQ(parsed(out.part("xl/sharedStrings.xml")).select_nodes("/sst/si").size(), 3u);
+  // The relationship and override were there already: nothing added.
+  EXPECT_EQ(parsed(out.part("xl/_rels/workbook.xml.rels")).select_nodes("//Relationship").size(), 3u);
+}
+
+TEST(DocumentWrite, KeepsEveryCharacterOfAFieldAndWritesWellFormedParts) {
+  auto document = open_fixture(Fixture());
+  const std::string text = "a\rb\r\nc\x01_x0041_<&>\"\t";
+  EXPECT_FALSE(document->set_cell_text("QELD", "A2", text));
+  const MemorySink out = saved(*document);
+  const std::string& strings = out.part("xl/sharedStrings.xml");
+  EXPECT_NE(strings.find("a&#xD;b&#xD;\nc_x0001__x005F_x0041_&lt;&amp;&gt;\"\t"), std::string::npos) << strings;
+  EXPECT_EQ(cell_text(out, "xl/worksheets/sheet1.xml", "A2"), "a\rb\r\nc_x0001__x005F_x0041_<&>\"\t");
+}
+
+class DocumentSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("korvane_save_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+  std::string write_template(const std::string& name) const {
+    std::ofstream(path(name), std::ios::binary) << zipped(Fixture().parts());
+    return path(name);
+  }
+
+  std::filesystem::path folder_;
+};
+
+TEST_F(DocumentSave, AcceptsTheWorkbookExtensionsAndRefusesOthersBeforeCreatingAnything) {
+  const std::string source = write_template("template.xlsx");
+  auto document = Document::open(source);
+  ASSERT_TRUE(document);
+  EXPECT_FALSE(document->set_cell_text("QELD", "A2", "x"));
+  const struct {
+    const char* name;
+    const char* error;
+    const char* workbook_type;
+  } cases[] = {
+      {"out.XLSX", nullptr, kXlsxType},
+      {"out.xltm", nullptr, "application/vnd.ms-excel.template.macroEnabled.main+xml"},
+      {"out.xls", "unsupported workbook file format", nullptr},
+      {"out.csv", "unsupported workbook file format", nullptr},
+      {"out", "unsupported workbook file format", nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto result = document->save(path(c.name));
+    if (!c.error) {
+      ASSERT_FALSE(result) << *result;
+      auto reopened = Document::open(path(c.name));
+      ASSERT_TRUE(reopened) << c.name;
+      MemorySink out = saved(*reopened);
+      EXPECT_EQ(cell_text(out, "xl/worksheets/sheet1.xml", "A2"), "x");
+      std::string error;
+      const auto bytes = platform::read_file_bytes(path(c.name));
+      ASSERT_TRUE(bytes);
+      const auto parts = read_zip(*bytes, error);
+      ASSERT_TRUE(parts) << error;
+      for (const ZipPart& part : *parts) {
+        if (part.name != "[Content_Types].xml") continue;
+        const auto types = parsed(part.data);
+        EXPECT_STREQ(types.select_node("//Override[@PartName='/xl/workbook.xml']").node().attribute("ContentType").value(),
+                     c.workbook_type);
+      }
+    } else {
+      ASSERT_TRUE(result) << c.name;
+      EXPECT_EQ(*result, c.error);
+      EXPECT_FALSE(std::filesystem::exists(path(c.name))) << c.name;
+    }
+  }
+}
+
+TEST_F(DocumentSave, ChecksThePathLengthInBytes) {
+  auto document = Document::open(write_template("t.xlsx"));
+  ASSERT_TRUE(document);
+  std::string base = path("");
+  const auto named = [&](size_t length) {
+    std::string p = base + std::string(length - base.size() - 5, 'n') + ".xlsx";
+    EXPECT_EQ(p.size(), length);
+    return p;
+  };
+  EXPECT_FALSE(document->save(named(207)));
+  EXPECT_TRUE(std::filesystem::exists(named(207)));
+  EXPECT_EQ(document->save(named(208)), "file path length exceeds maximum limit");
+  EXPECT_FALSE(std::filesystem::exists(named(208)));
+}
+
+TEST_F(DocumentSave, ReplacesTheTemplateWhenItIsTheOutputAndKeepsFilesOnFailure) {
+  const std::string source = write_template("same.xlsx");
+  auto document = Document::open(source);
+  ASSERT_TRUE(document);
+  EXPECT_FALSE(document->set_cell_text("QELD", "B7", "filled"));
+  EXPECT_FALSE(document->save(source));
+  document->close();
+  document->close();
+  auto reopened = Document::open(source);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(cell_text(saved(*reopened), "xl/worksheets/sheet1.xml", "B7"), "filled");
+
+  // A directory in the way: the open error, and the directory is as it was.
+  std::filesystem::create_directories(path("taken.xlsx"));
+  const auto result = reopened->save(path("taken.xlsx"));
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->rfind("open ", 0), 0u) << *result;
+  EXPECT_TRUE(std::filesystem::is_directory(path("taken.xlsx")));
+  // A missing folder.
+  const auto missing = reopened->save(path("no/such/folder.xlsx"));
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->rfind("open ", 0), 0u) << *missing;
+}
+
+TEST_F(DocumentSave, OpenFailsForMissingAndNonWorkbookFiles) {
+  EXPECT_FALSE(Document::open(path("missing.xlsx")));
+  std::ofstream(path("text.xlsx")) << "just some text\n";
+  EXPECT_FALSE(Document::open(path("text.xlsx")));
+  std::ofstream(path("old.xls"), std::ios::binary) << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << std::string(504, '\0');
+  EXPECT_FALSE(Document::open(path("old.xls")));
+}
+
+}  // namespace
+}  // namespace korvane::xlsx

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "korvane/xlsx/case_fold.h"
+#include "korvane/xlsx/utf8.h"
+#include "korvane/xlsx/xml_text.h"
+
+namespace korvane::xlsx {
+namespace {
+
+TEST(CutUtf8, NeverSplitsACharacter) {
+  const std::string e_acute = "\xC3\xA9";         // 2 bytes
+  const std::string euro = "\xE2\x82\xAC";        // 3 bytes
+  const std::string emoji = "\xF0\x9F\x98\x80";   // 4 bytes
+  const struct {
+    std::string text;
+    size_t budget;
+    std::string expected;
+  } cases[] = {
+      {"abc", 5, "abc"},
+      {"abc", 3, "abc"},
+      {"abc", 2, "ab"},
+      {"a" + e_acute, 2, "a"},
+      {"a" + e_acute, 3, "a" + e_acute},
+      {euro + euro, 5, euro},
+      {euro + euro, 4, euro},
+      {emoji, 3, ""},
+      {"ab" + emoji, 5, "ab"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cut_utf8(c.text, c.budget), c.expected) << c.text << " " << c.budget;
+}
+
+TEST(EncodeCellText, CutsLongTextsToTheByteLimitOnACharacterBoundary) {
+  EXPECT_EQ(encode_cell_text(std::string(40000, 'x')), std::string(32767, 'x'));
+  // 32,766 letters and a two-byte character: the character does not fit whole.
+  const std::string text = std::string(32766, 'x') + "\xC3\xA9" + "tail";
+  EXPECT_EQ(encode_cell_text(text), std::string(32766, 'x'));
+  EXPECT_EQ(encode_cell_text(std::string(32767, 'y')), std::string(32767, 'y'));
+}
+
+TEST(EncodeCellText, EscapesWhatXmlCannotHoldAndTheFormatsOwnEscapes) {
+  const struct {
+    std::string input;
+    std::string stored;
+  } cases[] = {
+      {"plain text", "plain text"},
+      {"tab\there\nline\rcr", "tab\there\nline\rcr"},
+      {std::string("nul\0x", 5), "nul_x0000_x"},
+      {"bell\x07", "bell_x0007_"},
+      {"\x1F", "_x001F_"},
+      {"\xEF\xBF\xBE", "_xFFFE_"},
+      {"_x0041_", "_x005F_x0041_"},
+      {"a_X00e9_b", "a_x005F_X00e9_b"},
+      {"_x004_", "_x004_"},
+      {"_x00G1_", "_x00G1_"},
+      {"__x0041__", "__x005F_x0041__"},
+      {"\xFF" "a", "\xEF\xBF\xBD" "a"},
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(encode_cell_text(c.input), c.stored) << c.input;
+}
+
+TEST(NeedsSpacePreserve, LooksAtTheFirstAndLastByte) {
+  const struct {
+    const char* text;
+    bool preserve;
+  } cases[] = {{"12", false}, {" 12", true}, {"12 ", true}, {"\t1", true}, {"1\n", true},
+               {"\r1", true}, {"a b", false}, {"", false}, {"\xC2\xA0x", false}};
+  for (const auto& c : cases) EXPECT_EQ(needs_space_preserve(c.text), c.preserve) << c.text;
+}
+
+TEST(XmlEscaping, KeepsEveryCharacterReadableBack) {
+  std::string out;
+  append_escaped_text(out, "a&b<c>d\"e\rf\tg\nh\x01");
+  EXPECT_EQ(out, "a&amp;b&lt;c&gt;d\"e&#xD;f\tg\nh_x0001_");
+  out.clear();
+  append_escaped_attribute(out, "a&b<c>d\"e\rf\tg\nh");
+  EXPECT_EQ(out, "a&amp;b&lt;c&gt;d&quot;e&#xD;f&#x9;g&#xA;h");
+  out.clear();
+  append_escaped_text(out, "bad\xC3(");
+  EXPECT_EQ(out, "bad\xEF\xBF\xBD(");
+}
+
+TEST(CaseFold, MatchesSheetNamesWithoutRegardToCase) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool equal;
+  } cases[] = {
+      {"QELD", "qeld", true},
+      {"QELD", "QeLd", true},
+      {"QELD", "QELD ", false},
+      {"\xC3\x84rger", "\xC3\xA4RGER", true},                 // Ärger
+      {"\xCE\xA3\xCE\xB9\xCE\xB3\xCE\xBC\xCE\xB1", "\xCF\x83\xCE\xB9\xCE\xB3\xCE\xBC\xCE\xB1", true},  // Σιγμα
+      {"\xCF\x82", "\xCF\x83", true},                         // final sigma
+      {"\xD0\x9B\xD0\xB8\xD1\x81\xD1\x82", "\xD0\xBB\xD0\x98\xD0\xA1\xD0\xA2", true},  // Лист
+      {"\xD0\x81", "\xD1\x91", true},                         // Ё ё
+      {"\xD4\xB1", "\xD5\xA1", true},                         // Armenian Ա ա
+      {"\xEF\xBC\xB1", "\xEF\xBD\x91", true},                 // fullwidth Q q
+      {"\xC4\xB0", "i", false},                               // İ has no simple folding
+      {"\xC5\xBF", "s", true},                                // long s
+      {"\xE1\xBA\x9E", "\xC3\x9F", true},                     // capital sharp s
+      {"\xC3\x9F", "ss", false},                              // only full folding gives ss
+      {"\xC7\x85", "\xC7\x86", true},                         // Dž dž
+  };
+  for (const auto& c : cases) EXPECT_EQ(equal_ignoring_case(c.a, c.b), c.equal) << c.a << " / " << c.b;
+}
+
+}  // namespace
+}  // namespace korvane::xlsx

@@ -1,0 +1,24 @@
+// UTF-8 decoding and encoding of single code points, and cutting a text to a
+// byte budget on a character boundary.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace korvane::xlsx {
+
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// Decodes the code point at text[i] and moves i past it. A malformed or
+// overlong sequence, a surrogate or a value above U+10FFFF gives U+FFFD and
+// moves i by one byte.
+char32_t next_code_point(std::string_view text, size_t& i);
+
+void append_utf8(std::string& out, char32_t c);
+
+// The longest prefix of at most max_bytes bytes that does not end inside a
+// UTF-8 sequence.
+std::string_view cut_utf8(std::string_view text, size_t max_bytes);
+
+}  // namespace korvane::xlsx

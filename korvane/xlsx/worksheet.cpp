@@ -1,0 +1,568 @@
+#include "korvane/xlsx/worksheet.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "korvane/xlsx/ooxml_names.h"
+#include "korvane/xlsx/xml_dom.h"
+#include "korvane/xlsx/xml_text.h"
+
+namespace korvane::xlsx {
+namespace {
+
+constexpr uint32_t kNone = UINT32_MAX;
+// Elements that come before sheetData in a worksheet, for a sheet that lacks one.
+constexpr std::string_view kBeforeSheetData[] = {"sheetPr", "dimension", "sheetViews", "sheetFormatPr",
+                                                 "cols"};
+
+void append_number(std::string& out, uint64_t value) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+// A style index worth taking: present, numeric and not the default 0.
+uint32_t style_attribute(pugi::xml_node node, const char* name) {
+  uint64_t value = 0;
+  if (!parse_unsigned(node.attribute(name).value(), value) || value == 0 || value >= kNone) return kNone;
+  return static_cast<uint32_t>(value);
+}
+
+int64_t shared_group_of(pugi::xml_node formula) {
+  uint64_t si = 0;
+  if (std::string_view(formula.attribute("t").value()) != "shared" ||
+      !parse_unsigned(formula.attribute("si").value(), si)) {
+    return -1;
+  }
+  return static_cast<int64_t>(si);
+}
+
+bool is_spreadsheet_element(pugi::xml_node node, std::string_view prefix, std::string_view local) {
+  return is_element(node, prefix, local);
+}
+
+}  // namespace
+
+struct Worksheet::Cell {
+  uint32_t style;  // text cells: the style index or kNone
+  uint32_t value;  // text cells: shared-string item; template cells: index of the cell's markup
+  uint16_t column;
+  uint8_t kind;
+};
+
+namespace {
+constexpr uint8_t kTemplate = 0;       // a cell of the template, kept as its markup
+constexpr uint8_t kText = 1;           // a cell that a write made a shared-string cell
+constexpr uint8_t kTextWithExtra = 2;  // the same, with markup of the template's cell in cell_extras_
+
+uint64_t position_key(uint32_t row, uint32_t column) { return static_cast<uint64_t>(row) << 15 | column; }
+}  // namespace
+
+// A row's cells lie side by side in the sheet's cell pool, from `first`, with
+// room for `capacity`. The row at the end of the pool grows in place; another
+// row that outgrows its room moves to the end with twice the room, so that
+// writing rows in ascending order wastes nothing.
+struct Worksheet::Row {
+  explicit Row(uint32_t n) : number(n) {}
+  uint32_t number;
+  uint32_t style = kNone;
+  uint32_t extra = kNone;
+  uint32_t first = 0;
+  uint16_t count = 0;
+  uint16_t capacity = 0;
+};
+
+// Rows in ascending order, in chunks so that an insert moves a bounded number
+// of rows; a row past the last one is appended.
+class Worksheet::RowStore {
+ public:
+  void assign(std::vector<Row> rows) {
+    chunks_.clear();
+    for (Row& row : rows) {
+      if (chunks_.empty() || chunks_.back().size() >= kChunk) new_chunk(chunks_.size());
+      chunks_.back().push_back(std::move(row));
+    }
+  }
+
+  Row* find(uint32_t number) {
+    const size_t k = chunk_for(number);
+    if (k == chunks_.size()) return nullptr;
+    auto& chunk = chunks_[k];
+    const auto it = lower_bound(chunk, number);
+    return it != chunk.end() && it->number == number ? &*it : nullptr;
+  }
+
+  Row& find_or_insert(uint32_t number) {
+    if (chunks_.empty() || chunks_.back().back().number < number) {
+      if (chunks_.empty() || chunks_.back().size() >= kChunk) new_chunk(chunks_.size());
+      chunks_.back().push_back(Row{number});
+      return chunks_.back().back();
+    }
+    const size_t k = chunk_for(number);
+    auto& chunk = chunks_[k];
+    auto it = lower_bound(chunk, number);
+    if (it->number == number) return *it;
+    it = chunk.insert(it, Row{number});
+    if (chunk.size() < 2 * kChunk) return *it;
+    split(k);
+    return *find(number);
+  }
+
+  template <typename F>
+  void for_each(F&& f) const {
+    for (const auto& chunk : chunks_) {
+      for (const Row& row : chunk) f(row);
+    }
+  }
+
+ private:
+  static constexpr size_t kChunk = 512;
+
+  static std::vector<Row>::iterator lower_bound(std::vector<Row>& chunk, uint32_t number) {
+    return std::lower_bound(chunk.begin(), chunk.end(), number,
+                            [](const Row& r, uint32_t n) { return r.number < n; });
+  }
+  // The first chunk whose last row is not below number.
+  size_t chunk_for(uint32_t number) const {
+    const auto it = std::partition_point(chunks_.begin(), chunks_.end(), [number](const auto& chunk) {
+      return chunk.back().number < number;
+    });
+    return static_cast<size_t>(it - chunks_.begin());
+  }
+  void new_chunk(size_t at) {
+    chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(at), std::vector<Row>());
+    chunks_[at].reserve(kChunk);
+  }
+  void split(size_t k) {
+    new_chunk(k + 1);
+    auto& full = chunks_[k];
+    auto& half = chunks_[k + 1];
+    const auto middle = full.begin() + static_cast<std::ptrdiff_t>(full.size() / 2);
+    half.assign(std::make_move_iterator(middle), std::make_move_iterator(full.end()));
+    full.erase(middle, full.end());
+  }
+
+  std::vector<std::vector<Row>> chunks_;
+};
+
+Worksheet::Worksheet() : rows_(std::make_unique<RowStore>()) {}
+Worksheet::~Worksheet() = default;
+
+std::unique_ptr<Worksheet> Worksheet::parse(std::string_view xml, std::string& error) {
+  std::unique_ptr<Worksheet> sheet(new Worksheet());
+  if (!sheet->parse_document(xml, error)) return nullptr;
+  return sheet;
+}
+
+bool Worksheet::parse_document(std::string_view xml, std::string& error) {
+  pugi::xml_document doc;
+  if (!parse_xml(doc, xml, error)) return false;
+  const pugi::xml_node root = doc.document_element();
+  if (local_name(root.name()) != "worksheet" || !is_main_namespace(namespace_uri(root))) {
+    error = "the part is not a worksheet";
+    return false;
+  }
+  const std::string prefix(name_prefix(root.name()));
+  prefix_ = prefix.empty() ? "" : prefix + ":";
+
+  pugi::xml_node sheet_data = child_element(root, prefix, "sheetData");
+  pugi::xml_node insert_after;  // for a sheet without sheetData
+  if (!sheet_data) {
+    for (pugi::xml_node child : root.children()) {
+      for (std::string_view name : kBeforeSheetData) {
+        if (is_spreadsheet_element(child, prefix, name)) insert_after = child;
+      }
+    }
+  }
+
+  head_ = kXmlDeclaration;
+  pugi::xml_node node = doc.first_child();
+  for (; node != root; node = node.next_sibling()) append_node(head_, node);
+  append_start_tag(head_, root);
+  bool before = true;
+  pugi::xml_node child = root.first_child();
+  if (!sheet_data && !insert_after) before = false;
+  for (; child; child = child.next_sibling()) {
+    if (child == sheet_data) {
+      before = false;
+      continue;
+    }
+    append_node(before ? head_ : tail_, child);
+    if (child == insert_after) before = false;
+  }
+  append_end_tag(tail_, root);
+  for (node = root.next_sibling(); node; node = node.next_sibling()) append_node(tail_, node);
+
+  if (sheet_data) {
+    append_start_tag(sheet_data_start_, sheet_data);
+  } else {
+    sheet_data_start_ = "<" + prefix_ + "sheetData>";
+  }
+  parse_columns(child_element(root, prefix, "cols"));
+  parse_merges(child_element(root, prefix, "mergeCells"));
+  return !sheet_data || parse_rows(sheet_data, error);
+}
+
+void Worksheet::parse_columns(pugi::xml_node cols) {
+  const std::string_view prefix = std::string_view(prefix_).substr(0, prefix_.empty() ? 0 : prefix_.size() - 1);
+  for (pugi::xml_node col : cols.children()) {
+    if (!is_element(col, prefix, "col")) continue;
+    uint64_t min = 0;
+    uint64_t max = 0;
+    const uint32_t style = style_attribute(col, "style");
+    if (style == kNone || !parse_unsigned(col.attribute("min").value(), min) ||
+        !parse_unsigned(col.attribute("max").value(), max) || min == 0 || min > max) {
+      continue;
+    }
+    if (column_styles_.empty()) column_styles_.assign(kMaxColumn + 1, kNone);
+    // The first range that covers a column is the one that counts.
+    for (uint64_t c = min; c <= std::min<uint64_t>(max, kMaxColumn); ++c) {
+      if (column_styles_[c] == kNone) column_styles_[c] = style;
+    }
+  }
+}
+
+void Worksheet::parse_merges(pugi::xml_node merge_cells) {
+  const std::string_view prefix = std::string_view(prefix_).substr(0, prefix_.empty() ? 0 : prefix_.size() - 1);
+  std::vector<CellRange> ranges;
+  for (pugi::xml_node merge : merge_cells.children()) {
+    if (!is_element(merge, prefix, "mergeCell")) continue;
+    // A range with an empty or broken reference is passed over.
+    if (const auto range = parse_cell_range(merge.attribute("ref").value())) ranges.push_back(*range);
+  }
+  merges_.assign(std::move(ranges));
+}
+
+bool Worksheet::parse_rows(pugi::xml_node sheet_data, std::string& error) {
+  const std::string prefix = prefix_.empty() ? "" : prefix_.substr(0, prefix_.size() - 1);
+  std::vector<Row> rows;
+  bool sorted = true;
+  uint32_t previous_row = 0;
+  for (pugi::xml_node row_node : sheet_data.children()) {
+    if (row_node.type() != pugi::node_element) continue;
+    if (!is_element(row_node, prefix, "row")) {
+      error = "unexpected element in sheetData";
+      return false;
+    }
+    Row row{previous_row + 1};
+    if (pugi::xml_attribute r = row_node.attribute("r")) {
+      const auto number = parse_row_number(r.value());
+      if (!number) {
+        error = "invalid row reference";
+        return false;
+      }
+      row.number = *number;
+    } else if (row.number > kMaxRow) {
+      error = "too many rows";
+      return false;
+    }
+    if (row.number <= previous_row) sorted = false;
+    previous_row = row.number;
+    row.style = style_attribute(row_node, "s");
+
+    RowExtra extra;
+    for (pugi::xml_attribute a : row_node.attributes()) {
+      const std::string_view name = a.name();
+      if (name == "r") continue;
+      if (name == "spans") extra.spans = a.value(); else append_attribute(extra.attributes, a);
+    }
+    uint32_t previous_column = 0;
+    bool cells_sorted = true;
+    row.first = static_cast<uint32_t>(cells_.size());
+    for (pugi::xml_node c : row_node.children()) {
+      if (c.type() != pugi::node_element) continue;
+      if (!is_element(c, prefix, "c")) {
+        append_node(extra.tail, c);
+        continue;
+      }
+      CellPosition position{row.number, previous_column + 1};
+      if (pugi::xml_attribute r = c.attribute("r")) {
+        const auto parsed = parse_cell_reference(r.value());
+        if (!parsed || parsed->row != row.number) {
+          error = "invalid cell reference";
+          return false;
+        }
+        position = *parsed;
+      } else if (position.column > kMaxColumn) {
+        error = "too many cells in a row";
+        return false;
+      } else {
+        // Every kept cell names itself, so that cells added before it keep it in place.
+        std::string reference;
+        append_cell_reference(reference, position);
+        c.prepend_attribute("r").set_value(reference.c_str());
+      }
+      if (position.column <= previous_column) cells_sorted = false;
+      previous_column = position.column;
+      // A cell with nothing but its reference is left out.
+      if (!c.first_child() && !c.first_attribute().next_attribute()) continue;
+      if (pugi::xml_node f = child_element(c, prefix, "f")) {
+        const int64_t group = shared_group_of(f);
+        if (group >= 0) shared_groups_[group].push_back(position);
+      }
+      std::string markup;
+      append_node(markup, c);
+      cells_.push_back(Cell{kNone, store_raw(markup), static_cast<uint16_t>(position.column), kTemplate});
+    }
+    const auto begin = cells_.begin() + row.first;
+    row.count = row.capacity = static_cast<uint16_t>(cells_.size() - row.first);
+    if (!cells_sorted) {
+      std::stable_sort(begin, cells_.end(), [](const Cell& a, const Cell& b) { return a.column < b.column; });
+    }
+    for (auto it = begin + 1; it < cells_.end(); ++it) {
+      if (it->column == (it - 1)->column) {
+        error = "two cells with one reference";
+        return false;
+      }
+    }
+    if (!extra.attributes.empty() || !extra.spans.empty() || !extra.tail.empty()) {
+      row.extra = static_cast<uint32_t>(row_extras_.size());
+      row_extras_.push_back(std::move(extra));
+    }
+    rows.push_back(std::move(row));
+  }
+  if (!sorted) {
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.number < b.number; });
+  }
+  for (size_t i = 1; i < rows.size(); ++i) {
+    if (rows[i].number == rows[i - 1].number) {
+      error = "two rows with one number";
+      return false;
+    }
+  }
+  rows_->assign(std::move(rows));
+  return true;
+}
+
+uint32_t Worksheet::store_raw(std::string_view markup) {
+  raw_spans_.push_back({raw_arena_.size(), static_cast<uint32_t>(markup.size())});
+  raw_arena_.append(markup);
+  return static_cast<uint32_t>(raw_spans_.size() - 1);
+}
+
+std::string_view Worksheet::raw(uint32_t index) const {
+  return std::string_view(raw_arena_).substr(static_cast<size_t>(raw_spans_[index].offset), raw_spans_[index].size);
+}
+
+CellPosition Worksheet::write_target(CellPosition p) const {
+  const CellRange* range = merges_.find(p);
+  return range ? range->first : p;
+}
+
+uint32_t Worksheet::style_for_new_cell(const Row& row, uint32_t column) const {
+  if (row.style != kNone) return row.style;
+  return column_styles_.empty() ? kNone : column_styles_[column];
+}
+
+Worksheet::Cell* Worksheet::find_cell(Row& row, uint32_t column) {
+  Cell* begin = cells_.data() + row.first;
+  Cell* end = begin + row.count;
+  Cell* it = std::lower_bound(begin, end, column, [](const Cell& c, uint32_t col) { return c.column < col; });
+  return it != end && it->column == column ? it : nullptr;
+}
+
+Worksheet::Cell& Worksheet::insert_cell(Row& row, size_t at, Cell cell) {
+  if (row.capacity == 0) row.first = static_cast<uint32_t>(cells_.size());  // a new row starts at the end
+  if (row.count == row.capacity) {
+    if (row.first + row.capacity == cells_.size()) {
+      cells_.push_back(Cell{});
+      ++row.capacity;
+    } else {
+      const size_t first = cells_.size();
+      const auto capacity = static_cast<uint16_t>(std::min<size_t>(std::max<size_t>(4, 2u * row.count), kMaxColumn));
+      cells_.resize(first + capacity);
+      std::copy_n(cells_.begin() + row.first, row.count, cells_.begin() + static_cast<std::ptrdiff_t>(first));
+      row.first = static_cast<uint32_t>(first);
+      row.capacity = capacity;
+    }
+  }
+  Cell* base = cells_.data() + row.first;
+  std::move_backward(base + at, base + row.count, base + row.count + 1);
+  base[at] = cell;
+  ++row.count;
+  return base[at];
+}
+
+void Worksheet::set_shared_string(CellPosition p, uint32_t item, std::vector<CellPosition>& formulas_removed) {
+  changed_ = true;
+  Row& row = rows_->find_or_insert(p.row);
+  const auto column = static_cast<uint16_t>(p.column);
+  const Cell* begin = cells_.data() + row.first;
+  size_t at = row.count;
+  if (row.count > 0 && begin[row.count - 1].column >= column) {
+    at = static_cast<size_t>(std::lower_bound(begin, begin + row.count, column,
+                                              [](const Cell& c, uint16_t col) { return c.column < col; }) -
+                             begin);
+    Cell& cell = cells_[row.first + at];
+    if (cell.column == column) {
+      if (cell.kind == kTemplate) {
+        convert_template_cell(row, cell, p, item, formulas_removed);
+      } else {
+        cell.value = item;
+        if (cell.style == kNone) cell.style = style_for_new_cell(row, p.column);
+      }
+      return;
+    }
+  }
+  insert_cell(row, at, Cell{style_for_new_cell(row, p.column), item, column, kText});
+  if (row.extra != kNone) row_extras_[row.extra].spans_stale = true;
+}
+
+void Worksheet::convert_template_cell(Row& row, Cell& cell, CellPosition p, uint32_t item,
+                                      std::vector<CellPosition>& formulas_removed) {
+  const std::string prefix = prefix_.empty() ? "" : prefix_.substr(0, prefix_.size() - 1);
+  pugi::xml_document doc;
+  std::string error;
+  parse_xml(doc, raw(cell.value), error);  // markup that this sheet wrote itself
+  const pugi::xml_node c = doc.document_element();
+
+  const uint32_t own_style = style_attribute(c, "s");
+  const bool has_value_metadata = static_cast<bool>(c.attribute("vm"));
+  const pugi::xml_node formula = child_element(c, prefix, "f");
+  const bool remove_formula = formula && !has_value_metadata;
+  CellExtra extra;
+  for (pugi::xml_attribute a : c.attributes()) {
+    const std::string_view name = a.name();
+    if (name == "r" || name == "s" || name == "t" || (name == "cm" && remove_formula)) continue;
+    append_attribute(extra.attributes, a);
+  }
+  for (pugi::xml_node child : c.children()) {
+    if (child.type() != pugi::node_element || is_element(child, prefix, "v") || is_element(child, prefix, "is")) {
+      continue;
+    }
+    if (child == formula) {
+      if (!remove_formula) {
+        append_node(extra.formula, child);
+        extra.shared_group = shared_group_of(child);
+      }
+      continue;
+    }
+    append_node(extra.tail, child);
+  }
+  cell.kind = kText;
+  cell.value = item;
+  cell.style = own_style != kNone ? own_style : style_for_new_cell(row, p.column);
+  if (!extra.attributes.empty() || !extra.formula.empty() || !extra.tail.empty()) {
+    cell.kind = kTextWithExtra;
+    cell_extras_[position_key(p.row, p.column)] = std::move(extra);
+  }
+  if (!remove_formula) return;
+  formulas_removed.push_back(p);
+  // A shared formula's master takes the formula of every cell sharing it along.
+  const int64_t group = shared_group_of(formula);
+  if (group >= 0 && formula.attribute("ref")) clear_shared_group(group, p, formulas_removed);
+}
+
+void Worksheet::clear_shared_group(int64_t group, CellPosition except,
+                                   std::vector<CellPosition>& formulas_removed) {
+  const auto it = shared_groups_.find(group);
+  if (it == shared_groups_.end()) return;
+  const std::vector<CellPosition> members = std::move(it->second);
+  shared_groups_.erase(it);
+  for (const CellPosition member : members) {
+    if (member == except) continue;
+    Row* row = rows_->find(member.row);
+    if (!row) continue;
+    Cell* cell = find_cell(*row, member.column);
+    if (cell && clear_formula(*cell, member, group)) formulas_removed.push_back(member);
+  }
+}
+
+bool Worksheet::clear_formula(Cell& cell, CellPosition p, int64_t group) {
+  if (cell.kind == kText) return false;
+  if (cell.kind == kTextWithExtra) {
+    CellExtra& extra = cell_extras_.at(position_key(p.row, p.column));
+    if (extra.shared_group != group) return false;
+    extra.formula.clear();
+    extra.shared_group = -1;
+    return true;
+  }
+  const std::string prefix = prefix_.empty() ? "" : prefix_.substr(0, prefix_.size() - 1);
+  pugi::xml_document doc;
+  std::string error;
+  parse_xml(doc, raw(cell.value), error);
+  pugi::xml_node c = doc.document_element();
+  const pugi::xml_node formula = child_element(c, prefix, "f");
+  if (!formula || shared_group_of(formula) != group) return false;
+  c.remove_child(formula);
+  c.remove_attribute("cm");
+  std::string markup;
+  append_node(markup, c);
+  cell.value = store_raw(markup);
+  return true;
+}
+
+void Worksheet::write_row(std::string& b, const Row& row) const {
+  const RowExtra* extra = row.extra == kNone ? nullptr : &row_extras_[row.extra];
+  // A row with no cells and nothing of its own is left out.
+  if (row.count == 0 && !extra) return;
+  b += '<';
+  b += prefix_;
+  b += "row r=\"";
+  append_number(b, row.number);
+  b += '"';
+  if (extra) {
+    b += extra->attributes;
+    if (!extra->spans.empty() && !extra->spans_stale) {
+      b += " spans=\"";
+      append_escaped_attribute(b, extra->spans);
+      b += '"';
+    }
+  }
+  b += '>';
+  const Cell* cells = cells_.data() + row.first;
+  for (const Cell* cell_it = cells; cell_it != cells + row.count; ++cell_it) {
+    const Cell& cell = *cell_it;
+    if (cell.kind == kTemplate) {
+      b += raw(cell.value);
+      continue;
+    }
+    const CellExtra* cell_extra =
+        cell.kind == kTextWithExtra ? &cell_extras_.at(position_key(row.number, cell.column)) : nullptr;
+    b += '<';
+    b += prefix_;
+    b += "c r=\"";
+    append_cell_reference(b, CellPosition{row.number, cell.column});
+    b += '"';
+    if (cell.style != kNone) {
+      b += " s=\"";
+      append_number(b, cell.style);
+      b += '"';
+    }
+    b += " t=\"s\"";
+    if (cell_extra) b += cell_extra->attributes;
+    b += '>';
+    if (cell_extra) b += cell_extra->formula;
+    b += '<';
+    b += prefix_;
+    b += "v>";
+    append_number(b, cell.value);
+    b += "</";
+    b += prefix_;
+    b += "v>";
+    if (cell_extra) b += cell_extra->tail;
+    b += "</";
+    b += prefix_;
+    b += "c>";
+  }
+  if (extra) b += extra->tail;
+  b += "</";
+  b += prefix_;
+  b += "row>";
+}
+
+void Worksheet::write(PartStream& out) const {
+  std::string& b = out.buffer();
+  b += head_;
+  b += sheet_data_start_;
+  rows_->for_each([&](const Row& row) {
+    write_row(b, row);
+    out.after_append();
+  });
+  b += "</";
+  b += prefix_;
+  b += "sheetData>";
+  b += tail_;
+  out.flush();
+}
+
+}  // namespace korvane::xlsx

@@ -1,0 +1,117 @@
+#include "korvane/xlsx/xml_text.h"
+
+#include "korvane/xlsx/utf8.h"
+
+namespace korvane::xlsx {
+namespace {
+
+bool is_hex_digit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// "_x" + four hex digits + "_", with either case of the x and the digits,
+// since readers differ in which ones they decode.
+bool starts_escape_sequence(std::string_view text, size_t i) {
+  if (text.size() - i < 7 || text[i] != '_' || (text[i + 1] != 'x' && text[i + 1] != 'X') ||
+      text[i + 6] != '_') {
+    return false;
+  }
+  for (size_t k = 2; k < 6; ++k) {
+    if (!is_hex_digit(text[i + k])) return false;
+  }
+  return true;
+}
+
+bool is_xml_char(char32_t c) {
+  if (c < 0x20) return c == 0x09 || c == 0x0A || c == 0x0D;
+  return c != 0xFFFE && c != 0xFFFF;
+}
+
+void append_format_escape(std::string& out, char32_t c) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  out += "_x";
+  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(hex[(c >> shift) & 0xF]);
+  out.push_back('_');
+}
+
+enum class Context { kText, kAttribute };
+
+bool is_plain_ascii(unsigned char b) {
+  return b >= 0x20 && b < 0x80 && b != '&' && b != '<' && b != '>' && b != '"';
+}
+
+void append_escaped(std::string& out, std::string_view text, Context context) {
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t run = i;
+    while (run < text.size() && is_plain_ascii(static_cast<unsigned char>(text[run]))) ++run;
+    out.append(text.data() + i, run - i);
+    i = run;
+    if (i == text.size()) break;
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x80) {
+      const char32_t c = next_code_point(text, i);
+      if (is_xml_char(c)) append_utf8(out, c); else append_format_escape(out, c);
+      continue;
+    }
+    ++i;
+    switch (byte) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '\r': out += "&#xD;"; break;
+      case '"':
+        if (context == Context::kAttribute) out += "&quot;"; else out.push_back('"');
+        break;
+      case '\t':
+        if (context == Context::kAttribute) out += "&#x9;"; else out.push_back('\t');
+        break;
+      case '\n':
+        if (context == Context::kAttribute) out += "&#xA;"; else out.push_back('\n');
+        break;
+      default:
+        if (is_xml_char(byte)) out.push_back(static_cast<char>(byte)); else append_format_escape(out, byte);
+    }
+  }
+}
+
+}  // namespace
+
+std::string encode_cell_text(std::string_view input) {
+  const std::string_view text = cut_utf8(input, kMaxCellTextBytes);
+  std::string stored;
+  stored.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    // Printable ASCII other than the underscore passes as it is.
+    size_t run = i;
+    while (run < text.size() && text[run] >= 0x20 && text[run] < 0x7F && text[run] != '_') ++run;
+    stored.append(text.data() + i, run - i);
+    i = run;
+    if (i == text.size()) break;
+    if (starts_escape_sequence(text, i)) {
+      stored += "_x005F_";
+      ++i;
+      continue;
+    }
+    const char32_t c = next_code_point(text, i);
+    if (is_xml_char(c)) append_utf8(stored, c); else append_format_escape(stored, c);
+  }
+  return stored;
+}
+
+bool needs_space_preserve(std::string_view text) {
+  if (text.empty()) return false;
+  auto is_space = [](char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; };
+  return is_space(text.front()) || is_space(text.back());
+}
+
+void append_escaped_text(std::string& out, std::string_view text) {
+  append_escaped(out, text, Context::kText);
+}
+
+void append_escaped_attribute(std::string& out, std::string_view text) {
+  append_escaped(out, text, Context::kAttribute);
+}
+
+}  // namespace korvane::xlsx
