@@ -255,6 +255,19 @@ def main():
     fixtures["agile_without_integrity"], _ = encrypted_file(agile_info(without), stream_fast)
     tampered = bytearray(stream_fast)
     tampered[8 + 5000] ^= 0x01
+    # A workbook made by openpyxl, encrypted like Office does it.
+    import openpyxl
+    workbook = openpyxl.Workbook()
+    sheet = workbook.active
+    sheet.title = "QELD"
+    sheet["A1"] = "header"
+    sheet["C3"] = 42
+    buffer = io.BytesIO()
+    workbook.save(buffer)
+    fixtures["openpyxl_workbook"] = buffer.getvalue()
+    xml_book, stream_book = agile_encrypt(buffer.getvalue(), "", spin=1000)
+    fixtures["agile_openpyxl_workbook"], _ = encrypted_file(agile_info(xml_book), stream_book)
+
     fixtures["agile_descriptor_padded"], _ = encrypted_file(agile_info(xml_fast) + bytes(40), stream_fast)
     fixtures["standard_version_3_2"], _ = encrypted_file(b"\x03\x00" + info[2:], stream)
     fixtures["tampered_package_data"], _ = encrypted_file(agile_info(xml_fast), bytes(tampered))
