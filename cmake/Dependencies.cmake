@@ -19,6 +19,14 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/_deps/googletest EXCLUDE_FROM_ALL)
 
+if(WIN32)
+  # The platform module of CMake puts .dll.a ahead of .a after the toolchain
+  # file ran; the deliverables must link the static archives, not the import
+  # libraries of DLLs.
+  set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+  set(ZLIB_USE_STATIC_LIBS ON)
+endif()
+
 find_package(ZLIB REQUIRED)
 
 if(CMAKE_CROSSCOMPILING)
