@@ -11,6 +11,7 @@ if(WIN32)
   # Static archives only (not the .dll.a import libraries that the platform
   # files prefer): the executables must not need DLLs beside them.
   set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+  set(ZLIB_USE_STATIC_LIBS ON)
 endif()
 
 # GoogleTest is always built from source so that all builds use the same code.
@@ -18,14 +19,6 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/_deps/googletest EXCLUDE_FROM_ALL)
-
-if(WIN32)
-  # The platform module of CMake puts .dll.a ahead of .a after the toolchain
-  # file ran; the deliverables must link the static archives, not the import
-  # libraries of DLLs.
-  set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
-  set(ZLIB_USE_STATIC_LIBS ON)
-endif()
 
 find_package(ZLIB REQUIRED)
 

@@ -2,6 +2,7 @@
 
 #include "korvane/platform/file_bytes.h"
 #include "korvane/xlsx/compound_file.h"
+#include "korvane/xlsx/encrypted_package.h"
 #include "korvane/xlsx/document_state.h"
 #include "korvane/xlsx/ooxml_names.h"
 #include "korvane/xlsx/xml_dom.h"
@@ -58,10 +59,16 @@ std::unique_ptr<Document> Document::open(const std::string& path) {
 }
 
 std::unique_ptr<Document> Document::open_bytes(std::string bytes, std::string& error) {
-  // Encrypted workbooks and the older binary format are compound files.
+  // Encrypted workbooks are compound files; one that the empty password
+  // opens holds the package. Old-format workbooks are compound files too, and
+  // do not decrypt.
   if (holds_compound_file_signature(bytes)) {
-    error = "the file is a compound file (an encrypted or an old-format workbook)";
-    return nullptr;
+    std::optional<std::string> package = decrypt_with_empty_password(bytes);
+    if (!package) {
+      error = "the file is a compound file that is no workbook encrypted with the empty password";
+      return nullptr;
+    }
+    bytes = std::move(*package);
   }
   std::optional<std::vector<ZipPart>> zip_parts = read_zip(bytes, error);
   if (!zip_parts) return nullptr;

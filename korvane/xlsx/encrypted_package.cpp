@@ -188,10 +188,6 @@ std::optional<std::string> decrypt_standard(const StandardEncryption& standard,
 
 }  // namespace
 
-bool has_compound_file_signature(std::string_view bytes) {
-  return holds_compound_file_signature(bytes);
-}
-
 std::optional<std::string> decrypt_with_empty_password(std::string_view file_bytes) {
   return decrypt_with_password(file_bytes, u"");
 }

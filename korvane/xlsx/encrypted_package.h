@@ -10,9 +10,6 @@
 
 namespace korvane::xlsx {
 
-// True when the bytes hold the compound-file signature D0 CF 11 E0 A1 B1 1A E1 anywhere.
-bool has_compound_file_signature(std::string_view bytes);
-
 // Decrypts an encrypted workbook with the empty password. Gives the decrypted package (the
 // ZIP bytes) or nullopt: not a compound file, no encryption streams (an old-format workbook),
 // another password, an unsupported or damaged encryption, limits exceeded.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "crypto_fixtures.h"
+#include "korvane/xlsx/compound_file.h"
 #include "korvane/xlsx/encrypted_package.h"
 
 namespace korvane::xlsx {
@@ -25,8 +26,8 @@ TEST(CompoundFileSignature, FoundAnywhereInTheBytes) {
       {std::string(3, '\0') + signature.substr(0, 4) + "x" + signature.substr(4), false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(has_compound_file_signature(c.bytes), c.expected) << c.bytes.size();
-  EXPECT_TRUE(has_compound_file_signature(fixture("zip_holding_signature")));
+    EXPECT_EQ(holds_compound_file_signature(c.bytes), c.expected) << c.bytes.size();
+  EXPECT_TRUE(holds_compound_file_signature(fixture("zip_holding_signature")));
 }
 
 struct Decryptable {

@@ -20,16 +20,16 @@ std::string read_whole_file(const char* path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A workbook that openpyxl made, encrypted with the empty password: its
-// decrypted package opens like any template, takes a cell and saves as an
-// ordinary, unencrypted workbook.
-TEST(EncryptedTemplate, DecryptedPackageFillsAndSaves) {
+// A workbook that openpyxl made, encrypted with the empty password, opens
+// like any template, takes a cell and saves as an ordinary, unencrypted
+// workbook.
+TEST(EncryptedTemplate, OpensFillsAndSavesUnencrypted) {
   const auto package = decrypt_with_empty_password(fixture("agile_openpyxl_workbook"));
   ASSERT_TRUE(package);
   EXPECT_EQ(*package, fixture("openpyxl_workbook"));
 
   std::string error;
-  const auto document = Document::open_bytes(*package, error);
+  const auto document = Document::open_bytes(fixture("agile_openpyxl_workbook"), error);
   ASSERT_TRUE(document) << error;
   EXPECT_EQ(document->set_cell_text("QELD", "B2", "filled from the template"), std::nullopt);
   const char* output = "crypto_template_output.xlsx";
@@ -47,6 +47,15 @@ TEST(EncryptedTemplate, DecryptedPackageFillsAndSaves) {
     if (part.name == "xl/sharedStrings.xml")
       text_found = part.data.find("filled from the template") != std::string::npos;
   EXPECT_TRUE(text_found);
+}
+
+// Compound files that the empty password does not open fail the open.
+TEST(EncryptedTemplate, OtherCompoundFilesFailTheOpen) {
+  for (const char* name : {"old_format", "agile_other_password", "standard_other_password", "zip_holding_signature"}) {
+    std::string error;
+    EXPECT_EQ(Document::open_bytes(fixture(name), error), nullptr) << name;
+    EXPECT_FALSE(error.empty()) << name;
+  }
 }
 
 }  // namespace
