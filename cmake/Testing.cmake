@@ -36,3 +36,15 @@ function(add_delivery_check target)
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-windows-executable
             ${CMAKE_OBJDUMP} $<TARGET_FILE:${target}> ${machine})
 endfunction()
+
+# add_test_tool(NAME SOURCES... LIBS ...) — a small program that scripted
+# tests or benchmarks drive; a console program on Windows too, so that its
+# output reaches the script.
+function(add_test_tool name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS})
+  if(WIN32)
+    target_link_options(${name} PRIVATE -mconsole)
+  endif()
+endfunction()
