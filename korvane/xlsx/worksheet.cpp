@@ -183,7 +183,9 @@ bool Worksheet::parse_document(std::string_view xml, std::string& error) {
       before = false;
       continue;
     }
+    const size_t start = head_.size();
     append_node(before ? head_ : tail_, child);
+    if (before && is_element(child, prefix, "dimension")) note_dimension(start);
     if (child == insert_after) before = false;
   }
   append_end_tag(tail_, root);
@@ -384,6 +386,14 @@ Worksheet::Cell& Worksheet::insert_cell(Row& row, size_t at, Cell cell) {
 
 void Worksheet::set_shared_string(CellPosition p, uint32_t item, std::vector<CellPosition>& formulas_removed) {
   changed_ = true;
+  if (!written_) {
+    written_ = CellRange{p, p};
+  } else {
+    written_->first.row = std::min(written_->first.row, p.row);
+    written_->first.column = std::min(written_->first.column, p.column);
+    written_->last.row = std::max(written_->last.row, p.row);
+    written_->last.column = std::max(written_->last.column, p.column);
+  }
   Row& row = rows_->find_or_insert(p.row);
   const auto column = static_cast<uint16_t>(p.column);
   const Cell* begin = cells_.data() + row.first;
@@ -550,9 +560,45 @@ void Worksheet::write_row(std::string& b, const Row& row) const {
   b += "row>";
 }
 
+// Finds the value of the dimension element's ref attribute, which
+// append_node has just written to head_ from element_start on.
+void Worksheet::note_dimension(size_t element_start) {
+  constexpr std::string_view kRef = " ref=\"";
+  const size_t at = head_.find(kRef, element_start);
+  if (at == std::string::npos) return;
+  const size_t value = at + kRef.size();
+  const size_t end = head_.find('"', value);
+  if (end == std::string::npos) return;
+  dimension_ = parse_cell_range(std::string_view(head_).substr(value, end - value));
+  if (!dimension_) return;
+  dimension_offset_ = value;
+  dimension_size_ = end - value;
+}
+
+// head_ with the declared used range widened to cover the written cells,
+// so that readers that trust the dimension see every row.
+std::string Worksheet::head_with_dimension() const {
+  CellRange range = *dimension_;
+  range.first.row = std::min(range.first.row, written_->first.row);
+  range.first.column = std::min(range.first.column, written_->first.column);
+  range.last.row = std::max(range.last.row, written_->last.row);
+  range.last.column = std::max(range.last.column, written_->last.column);
+  std::string ref;
+  append_cell_reference(ref, range.first);
+  if (!(range.first == range.last)) {
+    ref += ':';
+    append_cell_reference(ref, range.last);
+  }
+  std::string head = head_;
+  head.replace(dimension_offset_, dimension_size_, ref);
+  return head;
+}
+
 void Worksheet::write(PartStream& out) const {
   std::string& b = out.buffer();
-  b += head_;
+  const bool widen = dimension_ && written_ &&
+                     !(dimension_->contains(written_->first) && dimension_->contains(written_->last));
+  b += widen ? head_with_dimension() : head_;
   b += sheet_data_start_;
   rows_->for_each([&](const Row& row) {
     write_row(b, row);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -64,6 +65,8 @@ class Worksheet {
   bool parse_rows(pugi::xml_node sheet_data, std::string& error);
   void parse_columns(pugi::xml_node cols);
   void parse_merges(pugi::xml_node merge_cells);
+  void note_dimension(size_t element_start);
+  std::string head_with_dimension() const;
 
   uint32_t style_for_new_cell(const Row& row, uint32_t column) const;
   uint32_t store_raw(std::string_view markup);
@@ -77,6 +80,12 @@ class Worksheet {
   void write_row(std::string& b, const Row& row) const;
 
   std::string head_;              // declaration, root start tag and the elements before sheetData
+  // The used range that <dimension ref="..."> declares, where it holds one,
+  // with the place of that value in head_; it grows to cover written cells.
+  std::optional<CellRange> dimension_;
+  size_t dimension_offset_ = 0;
+  size_t dimension_size_ = 0;
+  std::optional<CellRange> written_;  // the bounds of every cell written
   std::string sheet_data_start_;  // "<sheetData ...>"
   std::string tail_;              // the elements after sheetData and the root end tag
   std::string prefix_;            // "" or "x:" before element names

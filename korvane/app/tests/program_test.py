@@ -420,6 +420,11 @@ class Fill(ProgramTest):
                 self.assertEqual(sheet[ref].value, value)
         for ref in ("A2", "A4", "B4", "C4", "D4"):
             self.assertEqual(sheet[ref].data_type, "s", ref)
+        # A streaming reader trusts the sheet's declared used range.
+        streamed = openpyxl.load_workbook(self.path("filled.xlsx"), read_only=True)["QELD"]
+        self.assertEqual((streamed.max_row, streamed.max_column), (7, 28))
+        self.assertEqual([row[0].value for row in streamed.iter_rows()],
+                         ["Title", "1", "2", "=A1", "quoted\tfield", None, "x"])
         # The template itself is untouched.
         self.assertEqual(openpyxl.load_workbook(self.path("base.xlsx"))["QELD"]["A2"].value, None)
 

@@ -279,5 +279,31 @@ TEST(WorksheetWrite, AddsSheetDataWhereTheTemplateHasNone) {
       << out;
 }
 
+// The declared used range grows to cover written cells, so that readers
+// that trust it (streaming readers) see every written row; it never shrinks,
+// and a sheet without one, or with one that names no range, is left so.
+TEST(WorksheetWrite, DimensionGrowsToCoverWrittenCells) {
+  const struct {
+    const char* before;
+    std::vector<const char*> writes;
+    const char* expected;
+  } cases[] = {
+      {"<dimension ref=\"A1:D1\"/>", {"B2", "C5"}, "<dimension ref=\"A1:D5\"/>"},
+      {"<dimension ref=\"A1\"/>", {"F7"}, "<dimension ref=\"A1:F7\"/>"},
+      {"<dimension ref=\"B2:E9\"/>", {"C3", "D4"}, "<dimension ref=\"B2:E9\"/>"},
+      {"<dimension ref=\"C3:D4\"/>", {"A1"}, "<dimension ref=\"A1:D4\"/>"},
+      {"<dimension ref=\"C3\"/>", {"C3"}, "<dimension ref=\"C3\"/>"},
+      {"<dimension ref=\"\"/>", {"B2"}, "<dimension ref=\"\"/>"},
+      {"", {"B2"}, "<sheetData>"},
+  };
+  for (const auto& c : cases) {
+    auto sheet = parse_ok(sheet_xml("", "", c.before));
+    for (const char* reference : c.writes) set(*sheet, reference, 0);
+    const Output out(*sheet);
+    EXPECT_NE(out.text.find(std::string(c.expected)), std::string::npos) << c.before << "\n" << out.text;
+    if (!*c.before) EXPECT_EQ(out.text.find("dimension"), std::string::npos) << out.text;
+  }
+}
+
 }  // namespace
 }  // namespace korvane::xlsx
