@@ -301,7 +301,9 @@ TEST(WorksheetWrite, DimensionGrowsToCoverWrittenCells) {
     for (const char* reference : c.writes) set(*sheet, reference, 0);
     const Output out(*sheet);
     EXPECT_NE(out.text.find(std::string(c.expected)), std::string::npos) << c.before << "\n" << out.text;
-    if (!*c.before) EXPECT_EQ(out.text.find("dimension"), std::string::npos) << out.text;
+    if (!*c.before) {
+      EXPECT_EQ(out.text.find("dimension"), std::string::npos) << out.text;
+    }
   }
 }
 
