@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
+
+#include "korvane/text/utf8.h"
 
 namespace korvane::cli {
 namespace {
@@ -30,29 +31,6 @@ constexpr std::array kNotPrintable = {
 };
 
 bool is_noncharacter_of_plane(char32_t c) { return (c & 0xFFFE) == 0xFFFE; }
-
-// One code point decoded from the front of a UTF-8 text, with its length;
-// nothing where the bytes there are not valid UTF-8 (overlong forms,
-// surrogates and values above U+10FFFF included).
-struct Decoded {
-  char32_t code_point;
-  size_t length;
-};
-
-std::optional<Decoded> decode_front(std::string_view text) {
-  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char lead = byte(0);
-  size_t length = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
-  if (length == 0 || text.size() < length) return std::nullopt;
-  char32_t c = lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (byte(i) & 0x3F);
-  }
-  constexpr std::array<char32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-  return Decoded{c, length};
-}
 
 void append_hex(std::string& out, char prefix, unsigned long value, int digits) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -100,20 +78,19 @@ std::string quote_text(std::string_view utf8) {
       utf8.remove_prefix(1);
       continue;
     }
-    std::optional<Decoded> decoded = decode_front(utf8);
-    if (!decoded) {
+    size_t length = 0;
+    const char32_t code_point = text::next_code_point(utf8, length);
+    // A byte that begins no character stands for itself; a real U+FFFD is three bytes long.
+    if (code_point == text::kReplacementCharacter && length == 1) {
       append_hex(out, 'x', static_cast<unsigned char>(utf8.front()), 2);
-      utf8.remove_prefix(1);
-      continue;
-    }
-    if (is_printable(decoded->code_point)) {
-      out.append(utf8.substr(0, decoded->length));
-    } else if (decoded->code_point < 0x10000) {
-      append_hex(out, 'u', decoded->code_point, 4);
+    } else if (is_printable(code_point)) {
+      out.append(utf8.substr(0, length));
+    } else if (code_point < 0x10000) {
+      append_hex(out, 'u', code_point, 4);
     } else {
-      append_hex(out, 'U', decoded->code_point, 8);
+      append_hex(out, 'U', code_point, 8);
     }
-    utf8.remove_prefix(decoded->length);
+    utf8.remove_prefix(length);
   }
   out += '"';
   return out;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "korvane/text/utf8.h"
+
 namespace korvane::records {
 namespace {
 
-constexpr uint32_t kReplacement = 0xFFFD;
+constexpr uint32_t kReplacement = text::kReplacementCharacter;
 // The most one unit can add to the text: U+FFFD for a lead left alone and
 // the unit's own character, three bytes each.
 constexpr size_t kMostPerUnit = 6;
@@ -84,26 +86,7 @@ void Utf16Decoder::flush_at_end() {
 }
 
 void Utf16Decoder::emit(uint32_t cp) {
-  char* out = text_.data() + text_size_;
-  if (cp < 0x80) {
-    out[0] = static_cast<char>(cp);
-    text_size_ += 1;
-  } else if (cp < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (cp >> 6));
-    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    text_size_ += 2;
-  } else if (cp < 0x10000) {
-    out[0] = static_cast<char>(0xE0 | (cp >> 12));
-    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-    text_size_ += 3;
-  } else {
-    out[0] = static_cast<char>(0xF0 | (cp >> 18));
-    out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
-    text_size_ += 4;
-  }
+  text_size_ += text::encode_utf8(cp, text_.data() + text_size_);
 }
 
 }  // namespace korvane::records

@@ -188,7 +188,7 @@ std::u32string fold_case_utf8(std::string_view text) {
   std::u32string folded;
   folded.reserve(text.size());
   size_t i = 0;
-  while (i < text.size()) folded.push_back(fold_case(next_code_point(text, i)));
+  while (i < text.size()) folded.push_back(fold_case(korvane::text::next_code_point(text, i)));
   return folded;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "korvane/xlsx/utf8.h"
+#include "korvane/text/utf8.h"
 
 namespace korvane::xlsx {
 

@@ -1,6 +1,6 @@
 #include "korvane/xlsx/xml_text.h"
 
-#include "korvane/xlsx/utf8.h"
+#include "korvane/text/utf8.h"
 
 namespace korvane::xlsx {
 namespace {
@@ -50,8 +50,8 @@ void append_escaped(std::string& out, std::string_view text, Context context) {
     if (i == text.size()) break;
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte >= 0x80) {
-      const char32_t c = next_code_point(text, i);
-      if (is_xml_char(c)) append_utf8(out, c); else append_format_escape(out, c);
+      const char32_t c = korvane::text::next_code_point(text, i);
+      if (is_xml_char(c)) korvane::text::append_utf8(out, c); else append_format_escape(out, c);
       continue;
     }
     ++i;
@@ -78,7 +78,7 @@ void append_escaped(std::string& out, std::string_view text, Context context) {
 }  // namespace
 
 std::string encode_cell_text(std::string_view input) {
-  const std::string_view text = cut_utf8(input, kMaxCellTextBytes);
+  const std::string_view text = korvane::text::cut_utf8(input, kMaxCellTextBytes);
   std::string stored;
   stored.reserve(text.size());
   size_t i = 0;
@@ -94,8 +94,8 @@ std::string encode_cell_text(std::string_view input) {
       ++i;
       continue;
     }
-    const char32_t c = next_code_point(text, i);
-    if (is_xml_char(c)) append_utf8(stored, c); else append_format_escape(stored, c);
+    const char32_t c = korvane::text::next_code_point(text, i);
+    if (is_xml_char(c)) korvane::text::append_utf8(stored, c); else append_format_escape(stored, c);
   }
   return stored;
 }

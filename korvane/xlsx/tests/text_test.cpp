@@ -3,33 +3,10 @@
 #include <string>
 
 #include "korvane/xlsx/case_fold.h"
-#include "korvane/xlsx/utf8.h"
 #include "korvane/xlsx/xml_text.h"
 
 namespace korvane::xlsx {
 namespace {
-
-TEST(CutUtf8, NeverSplitsACharacter) {
-  const std::string e_acute = "\xC3\xA9";         // 2 bytes
-  const std::string euro = "\xE2\x82\xAC";        // 3 bytes
-  const std::string emoji = "\xF0\x9F\x98\x80";   // 4 bytes
-  const struct {
-    std::string text;
-    size_t budget;
-    std::string expected;
-  } cases[] = {
-      {"abc", 5, "abc"},
-      {"abc", 3, "abc"},
-      {"abc", 2, "ab"},
-      {"a" + e_acute, 2, "a"},
-      {"a" + e_acute, 3, "a" + e_acute},
-      {euro + euro, 5, euro},
-      {euro + euro, 4, euro},
-      {emoji, 3, ""},
-      {"ab" + emoji, 5, "ab"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(cut_utf8(c.text, c.budget), c.expected) << c.text << " " << c.budget;
-}
 
 TEST(EncodeCellText, CutsLongTextsToTheByteLimitOnACharacterBoundary) {
   EXPECT_EQ(encode_cell_text(std::string(40000, 'x')), std::string(32767, 'x'));

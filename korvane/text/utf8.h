@@ -1,12 +1,13 @@
-// UTF-8 decoding and encoding of single code points, and cutting a text to a
-// byte budget on a character boundary.
+// UTF-8, the form in which the program holds every text: decoding and
+// encoding single code points, and cutting a text to a byte budget on a
+// character boundary.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace korvane::xlsx {
+namespace korvane::text {
 
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 
@@ -15,10 +16,12 @@ inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 // moves i by one byte.
 char32_t next_code_point(std::string_view text, size_t& i);
 
+// Writes the 1 to 4 bytes of c to out and gives their number.
+size_t encode_utf8(char32_t c, char* out);
 void append_utf8(std::string& out, char32_t c);
 
 // The longest prefix of at most max_bytes bytes that does not end inside a
 // UTF-8 sequence.
 std::string_view cut_utf8(std::string_view text, size_t max_bytes);
 
-}  // namespace korvane::xlsx
+}  // namespace korvane::text
