@@ -74,6 +74,25 @@ std::uint64_t sectors_for(std::uint64_t size, std::uint32_t sector_size) {
   return size / sector_size + (size % sector_size != 0 ? 1 : 0);
 }
 
+// The first size bytes of the sectors of a chain, each sector_size long and
+// found by sector_at.
+template <typename SectorAt>
+std::optional<std::string> gather(const std::vector<std::uint32_t>& table, std::uint32_t start,
+                                  std::uint32_t sector_count, std::uint32_t sector_size,
+                                  std::uint64_t size, SectorAt sector_at) {
+  const std::uint64_t needed = sectors_for(size, sector_size);
+  if (needed > sector_count) return std::nullopt;
+  const auto chain = walk_chain(table, start, sector_count, needed);
+  if (!chain) return std::nullopt;
+  std::string out;
+  out.reserve(static_cast<std::size_t>(size));
+  for (const std::uint32_t sector : *chain) {
+    const std::size_t take = std::min<std::uint64_t>(sector_size, size - out.size());
+    out.append(sector_at(sector), take);
+  }
+  return out;
+}
+
 }  // namespace
 
 bool holds_compound_file_signature(std::string_view bytes) {
@@ -202,34 +221,17 @@ bool CompoundFile::load_mini_stream() {
 }
 
 std::optional<std::string> CompoundFile::read_chain(std::uint32_t start, std::uint64_t size) const {
-  const std::uint64_t needed = sectors_for(size, sector_size_);
-  if (needed > sector_count_) return std::nullopt;
-  const auto chain = walk_chain(fat_, start, sector_count_, needed);
-  if (!chain) return std::nullopt;
-  std::string out;
-  out.reserve(static_cast<std::size_t>(size));
-  for (const std::uint32_t sector : *chain) {
-    const std::size_t take = std::min<std::uint64_t>(sector_size_, size - out.size());
-    out.append(sector_data(sector), take);
-  }
-  return out;
+  return gather(fat_, start, sector_count_, sector_size_, size,
+                [this](std::uint32_t sector) { return sector_data(sector); });
 }
 
 std::optional<std::string> CompoundFile::read_mini_chain(std::uint32_t start,
                                                          std::uint64_t size) const {
   const auto mini_sectors = static_cast<std::uint32_t>(
       std::min<std::uint64_t>(mini_stream_.size() / mini_sector_size_, kMaxRegularSector));
-  const std::uint64_t needed = sectors_for(size, mini_sector_size_);
-  if (needed > mini_sectors) return std::nullopt;
-  const auto chain = walk_chain(mini_fat_, start, mini_sectors, needed);
-  if (!chain) return std::nullopt;
-  std::string out;
-  out.reserve(static_cast<std::size_t>(size));
-  for (const std::uint32_t sector : *chain) {
-    const std::size_t take = std::min<std::uint64_t>(mini_sector_size_, size - out.size());
-    out.append(mini_stream_, static_cast<std::size_t>(sector) * mini_sector_size_, take);
-  }
-  return out;
+  return gather(mini_fat_, start, mini_sectors, mini_sector_size_, size, [this](std::uint32_t sector) {
+    return mini_stream_.data() + static_cast<std::size_t>(sector) * mini_sector_size_;
+  });
 }
 
 std::optional<std::uint32_t> CompoundFile::find_child(std::uint32_t storage,
