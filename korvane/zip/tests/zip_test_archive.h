@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "korvane/xlsx/zip_format.h"
+#include "korvane/zip/zip_format.h"
 
-namespace korvane::xlsx::testing {
+namespace korvane::zip::testing {
 
 inline std::string deflate_raw(std::string_view data) {
   z_stream stream{};
@@ -36,7 +36,7 @@ inline uint32_t crc_of(std::string_view data) {
 struct TestEntry {
   std::string name;
   std::string payload;  // the bytes after the local header, as they are to be stored
-  uint16_t method = zip_format::kMethodDeflated;
+  uint16_t method = format::kMethodDeflated;
   uint16_t flags = 0;
   uint32_t crc = 0;
   uint64_t compressed_size = 0;    // declared in the central directory
@@ -46,14 +46,14 @@ struct TestEntry {
 };
 
 inline TestEntry stored(std::string name, std::string_view data) {
-  return {std::move(name), std::string(data), zip_format::kMethodStored, 0, crc_of(data),
+  return {std::move(name), std::string(data), format::kMethodStored, 0, crc_of(data),
           data.size(), data.size()};
 }
 
 inline TestEntry deflated(std::string name, std::string_view data) {
   std::string payload = deflate_raw(data);
   uint64_t compressed = payload.size();
-  return {std::move(name), std::move(payload), zip_format::kMethodDeflated, 0, crc_of(data),
+  return {std::move(name), std::move(payload), format::kMethodDeflated, 0, crc_of(data),
           compressed, data.size()};
 }
 
@@ -88,7 +88,7 @@ inline ArchiveOptions prefixed(std::string prefix) {
 
 inline BuiltArchive build_archive(const std::vector<TestEntry>& entries,
                                   const ArchiveOptions& options = {}) {
-  using namespace zip_format;
+  using namespace format;
   BuiltArchive out;
   std::string& b = out.bytes;
   b = options.prefix;
@@ -177,4 +177,4 @@ inline BuiltArchive build_archive(const std::vector<TestEntry>& entries,
   return out;
 }
 
-}  // namespace korvane::xlsx::testing
+}  // namespace korvane::zip::testing

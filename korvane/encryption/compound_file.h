@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace korvane::xlsx {
+namespace korvane::encryption {
 
 inline constexpr std::string_view kCompoundFileSignature{"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8};
 
@@ -74,4 +74,4 @@ class CompoundFile {
   std::string mini_stream_;
 };
 
-}  // namespace korvane::xlsx
+}  // namespace korvane::encryption

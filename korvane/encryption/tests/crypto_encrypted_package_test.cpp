@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "crypto_fixtures.h"
-#include "korvane/xlsx/compound_file.h"
-#include "korvane/xlsx/encrypted_package.h"
+#include "korvane/encryption/compound_file.h"
+#include "korvane/encryption/encrypted_package.h"
 
-namespace korvane::xlsx {
+namespace korvane::encryption {
 namespace {
 
 using testing::fixture;
@@ -130,4 +130,4 @@ TEST(EmptyPasswordDecryption, OverwrittenWordsNeverGiveAWrongPackage) {
 }
 
 }  // namespace
-}  // namespace korvane::xlsx
+}  // namespace korvane::encryption

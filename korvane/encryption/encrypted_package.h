@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvane::xlsx {
+namespace korvane::encryption {
 
 // Decrypts an encrypted workbook with the empty password. Gives the decrypted package (the
 // ZIP bytes) or nullopt: not a compound file, no encryption streams (an old-format workbook),
@@ -19,4 +19,4 @@ std::optional<std::string> decrypt_with_empty_password(std::string_view file_byt
 std::optional<std::string> decrypt_with_password(std::string_view file_bytes,
                                                  std::u16string_view password);
 
-}  // namespace korvane::xlsx
+}  // namespace korvane::encryption

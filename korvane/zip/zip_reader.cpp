@@ -1,4 +1,4 @@
-#include "korvane/xlsx/zip_reader.h"
+#include "korvane/zip/zip_reader.h"
 
 #include <zlib.h>
 
@@ -7,12 +7,12 @@
 #include <new>
 #include <stdexcept>
 
-#include "korvane/xlsx/zip_format.h"
+#include "korvane/zip/zip_format.h"
 
-namespace korvane::xlsx {
+namespace korvane::zip {
 namespace {
 
-using namespace zip_format;
+using namespace format;
 
 // Where the central directory lies, as the end records declare it.
 struct DirectoryLocation {
@@ -340,4 +340,4 @@ std::optional<std::vector<ZipPart>> read_zip(std::string_view archive, std::stri
   return std::nullopt;
 }
 
-}  // namespace korvane::xlsx
+}  // namespace korvane::zip

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvane::xlsx {
+namespace korvane::encryption {
 
 enum class HashAlgorithm { sha1, sha256, sha384, sha512 };
 enum class CipherMode { ecb, cbc };
@@ -36,4 +36,4 @@ std::optional<std::string> aes_decrypt(CipherMode mode, std::string_view key, st
 
 constexpr std::size_t kAesBlockSize = 16;
 
-}  // namespace korvane::xlsx
+}  // namespace korvane::encryption

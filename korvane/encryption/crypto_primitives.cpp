@@ -1,8 +1,8 @@
-#include "korvane/xlsx/crypto_primitives.h"
+#include "korvane/encryption/crypto_primitives.h"
 
 #include <gcrypt.h>
 
-namespace korvane::xlsx {
+namespace korvane::encryption {
 namespace {
 
 bool library_ready() {
@@ -137,4 +137,4 @@ std::optional<std::string> aes_decrypt(CipherMode mode, std::string_view key, st
   return out;
 }
 
-}  // namespace korvane::xlsx
+}  // namespace korvane::encryption

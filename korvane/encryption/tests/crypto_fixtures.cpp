@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-namespace korvane::xlsx::testing {
+namespace korvane::encryption::testing {
 namespace {
 
 struct PackedFixture {
@@ -40,4 +40,4 @@ std::vector<std::string> fixture_names(std::string_view prefix) {
   return names;
 }
 
-}  // namespace korvane::xlsx::testing
+}  // namespace korvane::encryption::testing

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvane::xlsx::zip_format {
+namespace korvane::zip::format {
 
 inline constexpr uint32_t kLocalHeaderSignature = 0x04034b50;
 inline constexpr uint32_t kCentralHeaderSignature = 0x02014b50;
@@ -57,4 +57,4 @@ inline void put64(std::string& out, uint64_t v) {
   put32(out, static_cast<uint32_t>(v >> 32));
 }
 
-}  // namespace korvane::xlsx::zip_format
+}  // namespace korvane::zip::format

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace korvane::xlsx {
+namespace korvane::zip {
 
 struct ZipPart {
   std::string name;  // as stored, with every backslash turned into a slash
@@ -32,4 +32,4 @@ inline constexpr uint64_t kMaxDeclaredUncompressedTotal = 16'777'216'000;
 // ever grows beyond its declared uncompressed size.
 std::optional<std::vector<ZipPart>> read_zip(std::string_view archive, std::string& error);
 
-}  // namespace korvane::xlsx
+}  // namespace korvane::zip

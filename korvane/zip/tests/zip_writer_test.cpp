@@ -1,17 +1,17 @@
-#include "korvane/xlsx/zip_writer.h"
+#include "korvane/zip/zip_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 
-#include "korvane/xlsx/zip_format.h"
-#include "korvane/xlsx/zip_reader.h"
+#include "korvane/zip/zip_format.h"
+#include "korvane/zip/zip_reader.h"
 
-namespace korvane::xlsx {
+namespace korvane::zip {
 namespace {
 
-using zip_format::get16;
-using zip_format::get32;
+using format::get16;
+using format::get32;
 using Parts = std::vector<std::pair<std::string, std::string>>;
 
 class StringSink : public ByteSink {
@@ -57,14 +57,14 @@ struct CentralRecord {
   uint32_t compressed, uncompressed, offset;
 };
 std::vector<CentralRecord> central_records(const std::string& archive) {
-  size_t end = archive.size() - zip_format::kEndSize;
+  size_t end = archive.size() - format::kEndSize;
   size_t at = get32(archive, end + 16);
   std::vector<CentralRecord> out;
-  while (get32(archive, at) == zip_format::kCentralHeaderSignature) {
+  while (get32(archive, at) == format::kCentralHeaderSignature) {
     out.push_back({get16(archive, at + 6), get16(archive, at + 8), get16(archive, at + 10),
                    get16(archive, at + 30), get32(archive, at + 20), get32(archive, at + 24),
                    get32(archive, at + 42)});
-    at += zip_format::kCentralHeaderSize + get16(archive, at + 28) + get16(archive, at + 30) +
+    at += format::kCentralHeaderSize + get16(archive, at + 28) + get16(archive, at + 30) +
           get16(archive, at + 32);
   }
   return out;
@@ -91,10 +91,10 @@ TEST(ZipWriter, WrittenPartsReadBackWhole) {
                                           {"xl/media/b\xC3\xBCro.png", std::string(70'000, '\x01')}}));
   std::vector<CentralRecord> records = central_records(sink.bytes);
   ASSERT_EQ(records.size(), 4u);
-  for (const CentralRecord& r : records) EXPECT_EQ(r.method, zip_format::kMethodDeflated);
+  for (const CentralRecord& r : records) EXPECT_EQ(r.method, format::kMethodDeflated);
   EXPECT_LT(records[2].compressed, sheet.size() / 4);  // really compressed
-  EXPECT_EQ(records[3].flags & zip_format::kFlagUtf8Name, zip_format::kFlagUtf8Name);
-  EXPECT_EQ(records[0].flags & zip_format::kFlagUtf8Name, 0);
+  EXPECT_EQ(records[3].flags & format::kFlagUtf8Name, format::kFlagUtf8Name);
+  EXPECT_EQ(records[0].flags & format::kFlagUtf8Name, 0);
   EXPECT_EQ(records[0].extra_length, 0);  // no ZIP64 where nothing needs it
 }
 
@@ -102,7 +102,7 @@ TEST(ZipWriter, EmptyArchiveIsValid) {
   StringSink sink;
   ZipWriter writer(sink);
   ASSERT_TRUE(writer.finish());
-  EXPECT_EQ(sink.bytes.size(), zip_format::kEndSize);
+  EXPECT_EQ(sink.bytes.size(), format::kEndSize);
   EXPECT_TRUE(read_back(sink.bytes).empty());
 }
 
@@ -119,20 +119,20 @@ TEST(ZipWriter, LargeValuesGoToZip64Records) {
   EXPECT_EQ(read_back(sink.bytes),
             (Parts{{"small", "s"}, {"big", big}, {"late", "offset over the limit"}}));
   // Three entries exceed the count limit: the plain end record is saturated.
-  size_t end = sink.bytes.size() - zip_format::kEndSize;
-  EXPECT_EQ(get16(sink.bytes, end + 10), zip_format::kSaturated16);
-  EXPECT_EQ(get32(sink.bytes, end + 16), zip_format::kSaturated32);
-  EXPECT_EQ(get32(sink.bytes, end - zip_format::kZip64LocatorSize),
-            zip_format::kZip64LocatorSignature);
+  size_t end = sink.bytes.size() - format::kEndSize;
+  EXPECT_EQ(get16(sink.bytes, end + 10), format::kSaturated16);
+  EXPECT_EQ(get32(sink.bytes, end + 16), format::kSaturated32);
+  EXPECT_EQ(get32(sink.bytes, end - format::kZip64LocatorSize),
+            format::kZip64LocatorSignature);
   // The big entry's local header has both sizes in its ZIP64 extra.
   size_t big_local = sink.bytes.find("big");
   ASSERT_NE(big_local, std::string::npos);
-  size_t header = big_local - zip_format::kLocalHeaderSize;
-  EXPECT_EQ(get32(sink.bytes, header + 18), zip_format::kSaturated32);
+  size_t header = big_local - format::kLocalHeaderSize;
+  EXPECT_EQ(get32(sink.bytes, header + 18), format::kSaturated32);
   EXPECT_EQ(get16(sink.bytes, header + 28), 20);
   EXPECT_EQ(get16(sink.bytes, header + 4), 45);
   // So has the entry that needs ZIP64 only for its offset.
-  size_t late_header = sink.bytes.find("late") - zip_format::kLocalHeaderSize;
+  size_t late_header = sink.bytes.find("late") - format::kLocalHeaderSize;
   EXPECT_EQ(get16(sink.bytes, late_header + 28), 20);
 }
 
@@ -193,4 +193,4 @@ TEST(ZipWriter, CallsOutOfOrderAreRefused) {
 }
 
 }  // namespace
-}  // namespace korvane::xlsx
+}  // namespace korvane::zip

@@ -1,14 +1,14 @@
-#include "korvane/xlsx/encrypted_package.h"
+#include "korvane/encryption/encrypted_package.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <variant>
 
-#include "korvane/xlsx/compound_file.h"
-#include "korvane/xlsx/crypto_primitives.h"
-#include "korvane/xlsx/encryption_info.h"
+#include "korvane/encryption/compound_file.h"
+#include "korvane/encryption/crypto_primitives.h"
+#include "korvane/encryption/encryption_info.h"
 
-namespace korvane::xlsx {
+namespace korvane::encryption {
 namespace {
 
 constexpr std::size_t kPackageSizePrefix = 8;
@@ -211,4 +211,4 @@ std::optional<std::string> decrypt_with_password(std::string_view file_bytes,
   return decrypt_standard(std::get<StandardEncryption>(*info), password_utf16, *package);
 }
 
-}  // namespace korvane::xlsx
+}  // namespace korvane::encryption

@@ -1,15 +1,15 @@
-#include "korvane/xlsx/zip_writer.h"
+#include "korvane/zip/zip_writer.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <new>
 
-#include "korvane/xlsx/zip_format.h"
+#include "korvane/zip/zip_format.h"
 
-namespace korvane::xlsx {
+namespace korvane::zip {
 
-using namespace zip_format;
+using namespace format;
 
 namespace {
 
@@ -265,4 +265,4 @@ bool ZipWriter::finish() {
   }
 }
 
-}  // namespace korvane::xlsx
+}  // namespace korvane::zip

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "korvane/xlsx/zip_reader.h"
-#include "korvane/xlsx/zip_writer.h"
+#include "korvane/zip/zip_reader.h"
+#include "korvane/zip/zip_writer.h"
 
 namespace {
 
-using namespace korvane::xlsx;
+using namespace korvane::zip;
 using Clock = std::chrono::steady_clock;
 
 class StringSink : public ByteSink {

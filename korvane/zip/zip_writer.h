@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace korvane::xlsx {
+namespace korvane::zip {
 
 // Where the archive's bytes go, in order.
 class ByteSink {
@@ -75,4 +75,4 @@ class ZipWriter {
   bool failed_ = false;
 };
 
-}  // namespace korvane::xlsx
+}  // namespace korvane::zip

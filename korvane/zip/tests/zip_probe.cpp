@@ -15,14 +15,14 @@
 
 #include "korvane/platform/file_bytes.h"
 #include "korvane/platform/output_file.h"
-#include "korvane/xlsx/zip_reader.h"
-#include "korvane/xlsx/zip_writer.h"
+#include "korvane/zip/zip_reader.h"
+#include "korvane/zip/zip_writer.h"
 
 namespace {
 
 using namespace korvane;
 
-class OutputFileSink : public xlsx::ByteSink {
+class OutputFileSink : public zip::ByteSink {
  public:
   explicit OutputFileSink(platform::OutputFile& file) : file_(file) {}
   bool write(std::string_view data) override { return file_.write(data); }
@@ -38,12 +38,12 @@ int list(const std::string& path) {
     return 2;
   }
   std::string error;
-  auto parts = xlsx::read_zip(*bytes, error);
+  auto parts = zip::read_zip(*bytes, error);
   if (!parts) {
     std::printf("error: %s\n", error.c_str());
     return 1;
   }
-  for (const xlsx::ZipPart& part : *parts) {
+  for (const zip::ZipPart& part : *parts) {
     unsigned long crc = crc32(0, reinterpret_cast<const Bytef*>(part.data.data()),
                               static_cast<uInt>(part.data.size()));
     char hex[9];
@@ -54,7 +54,7 @@ int list(const std::string& path) {
   return 0;
 }
 
-bool write_entry(xlsx::ZipWriter& writer, const std::string& name, const std::string& data,
+bool write_entry(zip::ZipWriter& writer, const std::string& name, const std::string& data,
                  size_t piece) {
   if (!writer.begin_entry(name)) return false;
   for (size_t at = 0; at < data.size(); at += piece) {
@@ -64,7 +64,7 @@ bool write_entry(xlsx::ZipWriter& writer, const std::string& name, const std::st
 }
 
 int write(const std::string& path, const std::string& manifest_path, size_t piece,
-          xlsx::ZipLimits limits) {
+          zip::ZipLimits limits) {
   std::optional<std::string> manifest = platform::read_file_bytes(manifest_path);
   if (!manifest) return 2;
   std::string error;
@@ -74,7 +74,7 @@ int write(const std::string& path, const std::string& manifest_path, size_t piec
     return 1;
   }
   OutputFileSink sink(*file);
-  xlsx::ZipWriter writer(sink, limits);
+  zip::ZipWriter writer(sink, limits);
   size_t at = 0;
   while (at < manifest->size()) {
     size_t end = manifest->find('\n', at);
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
   if (command == "list" && argc == 3) return list(argv[2]);
   if (command == "write" && (argc == 4 || argc == 5 || argc == 7)) {
     size_t piece = argc >= 5 ? std::stoul(argv[4]) : 0;
-    xlsx::ZipLimits limits;
+    zip::ZipLimits limits;
     if (argc == 7) {
       limits.max_32bit_value = std::stoull(argv[5]);
       limits.max_entry_count = std::stoull(argv[6]);

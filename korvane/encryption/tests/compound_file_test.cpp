@@ -1,4 +1,4 @@
-#include "korvane/xlsx/compound_file.h"
+#include "korvane/encryption/compound_file.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "crypto_fixtures.h"
 
-namespace korvane::xlsx {
+namespace korvane::encryption {
 namespace {
 
 using testing::fixture;
@@ -134,4 +134,4 @@ TEST(CompoundFile, TruncatedContainersGiveNoPackage) {
 }
 
 }  // namespace
-}  // namespace korvane::xlsx
+}  // namespace korvane::encryption

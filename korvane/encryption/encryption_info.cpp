@@ -1,10 +1,10 @@
-#include "korvane/xlsx/encryption_info.h"
+#include "korvane/encryption/encryption_info.h"
 
 #include <charconv>
 #include <cstring>
 #include <pugixml.hpp>
 
-namespace korvane::xlsx {
+namespace korvane::encryption {
 namespace {
 
 constexpr std::string_view kPasswordEncryptorUri =
@@ -236,4 +236,4 @@ std::optional<EncryptionInfo> parse_encryption_info(std::string_view stream) {
   return std::nullopt;
 }
 
-}  // namespace korvane::xlsx
+}  // namespace korvane::encryption

@@ -1,8 +1,8 @@
-#include "korvane/xlsx/compound_file.h"
+#include "korvane/encryption/compound_file.h"
 
 #include <algorithm>
 
-namespace korvane::xlsx {
+namespace korvane::encryption {
 namespace {
 
 constexpr std::uint32_t kMaxRegularSector = 0xFFFFFFFA;
@@ -271,4 +271,4 @@ std::optional<std::string> CompoundFile::read_stream(
   return read_chain(entry.start_sector, entry.size);
 }
 
-}  // namespace korvane::xlsx
+}  // namespace korvane::encryption

@@ -1,18 +1,18 @@
-#include "korvane/xlsx/zip_reader.h"
+#include "korvane/zip/zip_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <utility>
 
-#include "korvane/xlsx/tests/zip_test_archive.h"
+#include "korvane/zip/tests/zip_test_archive.h"
 
-namespace korvane::xlsx {
+namespace korvane::zip {
 namespace {
 
 using namespace testing;
-using zip_format::put16;
-using zip_format::put32;
+using format::put16;
+using format::put32;
 using Parts = std::vector<std::pair<std::string, std::string>>;
 
 const std::string kSheet =
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"encrypted",
                  [] {
                    TestEntry e = stored("secret", "xxxxxxxxxxxx");
-                   e.flags = zip_format::kFlagEncrypted;
+                   e.flags = format::kFlagEncrypted;
                    return build_archive({e}).bytes;
                  },
                  "encrypted entry"},
@@ -354,4 +354,4 @@ TEST(ZipReaderRobustness, TruncatedAndFlippedArchivesNeverCrash) {
 }
 
 }  // namespace
-}  // namespace korvane::xlsx
+}  // namespace korvane::zip

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <variant>
 
-#include "korvane/xlsx/crypto_primitives.h"
+#include "korvane/encryption/crypto_primitives.h"
 
-namespace korvane::xlsx {
+namespace korvane::encryption {
 
 // Spin counts beyond this fail instead of hashing for hours.
 constexpr std::uint32_t kMaxSpinCount = 10'000'000;
@@ -50,4 +50,4 @@ using EncryptionInfo = std::variant<AgileEncryption, StandardEncryption>;
 // hash, or a parameter out of the accepted range.
 std::optional<EncryptionInfo> parse_encryption_info(std::string_view stream);
 
-}  // namespace korvane::xlsx
+}  // namespace korvane::encryption

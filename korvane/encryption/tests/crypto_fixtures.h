@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace korvane::xlsx::testing {
+namespace korvane::encryption::testing {
 
 // The fixture's bytes; a missing name fails the calling test.
 std::string fixture(std::string_view name);
@@ -13,4 +13,4 @@ std::string fixture(std::string_view name);
 // Names of all fixtures that begin with `prefix`.
 std::vector<std::string> fixture_names(std::string_view prefix);
 
-}  // namespace korvane::xlsx::testing
+}  // namespace korvane::encryption::testing
