@@ -1,13 +1,13 @@
 #include "korvane/xlsx/document.h"
 
+#include "korvane/encryption/compound_file.h"
+#include "korvane/encryption/encrypted_package.h"
 #include "korvane/platform/file_bytes.h"
-#include "korvane/xlsx/compound_file.h"
-#include "korvane/xlsx/encrypted_package.h"
 #include "korvane/xlsx/document_state.h"
 #include "korvane/xlsx/ooxml_names.h"
 #include "korvane/xlsx/xml_dom.h"
 #include "korvane/xlsx/xml_text.h"
-#include "korvane/xlsx/zip_reader.h"
+#include "korvane/zip/zip_reader.h"
 
 namespace korvane::xlsx {
 namespace {
@@ -62,20 +62,20 @@ std::unique_ptr<Document> Document::open_bytes(std::string bytes, std::string& e
   // Encrypted workbooks are compound files; one that the empty password
   // opens holds the package. Old-format workbooks are compound files too, and
   // do not decrypt.
-  if (holds_compound_file_signature(bytes)) {
-    std::optional<std::string> package = decrypt_with_empty_password(bytes);
+  if (encryption::holds_compound_file_signature(bytes)) {
+    std::optional<std::string> package = encryption::decrypt_with_empty_password(bytes);
     if (!package) {
       error = "the file is a compound file that is no workbook encrypted with the empty password";
       return nullptr;
     }
     bytes = std::move(*package);
   }
-  std::optional<std::vector<ZipPart>> zip_parts = read_zip(bytes, error);
+  std::optional<std::vector<zip::ZipPart>> zip_parts = zip::read_zip(bytes, error);
   if (!zip_parts) return nullptr;
   std::string().swap(bytes);
   std::vector<Part> parts;
   parts.reserve(zip_parts->size());
-  for (ZipPart& part : *zip_parts) parts.push_back(Part{std::move(part.name), std::move(part.data)});
+  for (zip::ZipPart& part : *zip_parts) parts.push_back(Part{std::move(part.name), std::move(part.data)});
   zip_parts.reset();
   return open_parts(std::move(parts), error);
 }

@@ -8,12 +8,12 @@
 #include "korvane/xlsx/document_state.h"
 #include "korvane/xlsx/ooxml_names.h"
 #include "korvane/xlsx/output_path.h"
-#include "korvane/xlsx/zip_writer.h"
+#include "korvane/zip/zip_writer.h"
 
 namespace korvane::xlsx {
 namespace {
 
-class OutputFileSink : public ByteSink {
+class OutputFileSink : public zip::ByteSink {
  public:
   explicit OutputFileSink(platform::OutputFile& file) : file_(file) {}
   bool write(std::string_view data) override { return file_.write(data); }
@@ -24,13 +24,13 @@ class OutputFileSink : public ByteSink {
 
 class ZipPartSink : public PartSink {
  public:
-  explicit ZipPartSink(ZipWriter& zip) : zip_(zip) {}
+  explicit ZipPartSink(zip::ZipWriter& zip) : zip_(zip) {}
   bool begin_part(std::string_view name) override { return zip_.begin_entry(name); }
   bool write(std::string_view data) override { return zip_.write(data); }
   bool end_part() override { return zip_.end_entry(); }
 
  private:
-  ZipWriter& zip_;
+  zip::ZipWriter& zip_;
 };
 
 bool write_whole_part(PartSink& sink, std::string_view name, std::string_view data) {
@@ -99,7 +99,7 @@ std::optional<std::string> Document::save(const std::string& path) {
   std::unique_ptr<platform::OutputFile> file = platform::OutputFile::create(cleaned, error);
   if (!file) return error;
   OutputFileSink bytes(*file);
-  ZipWriter zip(bytes);
+  zip::ZipWriter zip(bytes);
   ZipPartSink parts(zip);
   if (!write_package(parts, check.workbook_content_type) || !zip.finish()) {
     // The temporary file goes with `file`; what was at the path stays.

@@ -5,15 +5,19 @@
 #include <iterator>
 
 #include "crypto_fixtures.h"
-#include "korvane/xlsx/compound_file.h"
+#include "korvane/encryption/compound_file.h"
+#include "korvane/encryption/encrypted_package.h"
 #include "korvane/xlsx/document.h"
-#include "korvane/xlsx/encrypted_package.h"
-#include "korvane/xlsx/zip_reader.h"
+#include "korvane/zip/zip_reader.h"
 
 namespace korvane::xlsx {
 namespace {
 
-using testing::fixture;
+using encryption::decrypt_with_empty_password;
+using encryption::holds_compound_file_signature;
+using encryption::testing::fixture;
+using zip::read_zip;
+using zip::ZipPart;
 
 std::string read_whole_file(const char* path) {
   std::ifstream in(path, std::ios::binary);

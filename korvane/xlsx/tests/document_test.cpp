@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "korvane/platform/file_bytes.h"
-#include "korvane/xlsx/zip_reader.h"
-#include "korvane/xlsx/zip_writer.h"
-#include "zip_test_archive.h"
+#include "korvane/zip/tests/zip_test_archive.h"
+#include "korvane/zip/zip_reader.h"
+#include "korvane/zip/zip_writer.h"
 #include "workbook_fixture.h"
 
 namespace korvane::xlsx {
@@ -19,6 +19,11 @@ namespace {
 using testing::Fixture;
 using testing::MemorySink;
 using testing::sheet_xml;
+using zip::ByteSink;
+using zip::read_zip;
+using zip::ZipPart;
+using zip::ZipWriter;
+namespace archive = zip::testing;
 
 constexpr const char* kXlsxType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
 
@@ -106,11 +111,11 @@ TEST(DocumentOpen, RefusesCompoundFilesAndNonArchives) {
   compound.resize(4096, '\0');
   EXPECT_FALSE(Document::open_bytes(compound, error));
   // A sound workbook archive with the eight bytes inside a stored part.
-  std::vector<testing::TestEntry> entries;
-  for (const Part& p : Fixture().parts()) entries.push_back(testing::stored(p.name, p.data));
-  EXPECT_TRUE(Document::open_bytes(testing::build_archive(entries).bytes, error)) << error;
-  entries.push_back(testing::stored("xl/embeddings/old.bin", compound));
-  EXPECT_FALSE(Document::open_bytes(testing::build_archive(entries).bytes, error));
+  std::vector<archive::TestEntry> entries;
+  for (const Part& p : Fixture().parts()) entries.push_back(archive::stored(p.name, p.data));
+  EXPECT_TRUE(Document::open_bytes(archive::build_archive(entries).bytes, error)) << error;
+  entries.push_back(archive::stored("xl/embeddings/old.bin", compound));
+  EXPECT_FALSE(Document::open_bytes(archive::build_archive(entries).bytes, error));
   EXPECT_FALSE(Document::open_bytes("a,b,c\n1,2,3\n", error));
   EXPECT_FALSE(Document::open_bytes("", error));
 }
