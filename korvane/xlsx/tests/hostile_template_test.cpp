@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <random>
+
 #include "korvane/xlsx/document.h"
+#include "korvane/xlsx/merged_ranges.h"
+#include "korvane/xlsx/worksheet.h"
 #include "workbook_fixture.h"
 
 namespace korvane::xlsx {
@@ -80,6 +85,66 @@ TEST(HostileTemplate, TakesMarkupNestedFarDeeperThanAStackHolds) {
     MemorySink out;
     ASSERT_TRUE(document->write_package(out, kXlsxType)) << c.where;
     EXPECT_EQ(depth_of(out.part(c.part), "deep"), kDepth) << c.where;
+  }
+}
+
+// The merged-range index against a plain search of every range, over ranges
+// that lie apart, touch, nest in bands and overlap (where the one taken first
+// from the top stands).
+TEST(HostileTemplate, MergedRangeIndexFindsWhatASearchOfEveryRangeFinds) {
+  std::mt19937 rng(12);
+  auto pick = [&](uint32_t low, uint32_t high) { return std::uniform_int_distribution<uint32_t>(low, high)(rng); };
+  for (int round = 0; round < 40; ++round) {
+    const uint32_t rows = round % 2 ? 40 : 2000;
+    const uint32_t columns = round % 3 ? 30 : 400;
+    std::vector<CellRange> ranges;
+    for (uint32_t n = pick(1, 600); n-- > 0;) {
+      CellPosition a{pick(1, rows), pick(1, columns)};
+      CellPosition b{std::min(rows, a.row + pick(0, round % 4 ? 3 : rows)),
+                     std::min(columns, a.column + pick(0, round % 5 ? 3 : columns))};
+      ranges.push_back({a, b});
+    }
+    // What stands: ranges taken from the top row down, in sheet order on one
+    // row, each kept unless it overlaps one kept before it.
+    std::vector<CellRange> order = ranges;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const CellRange& x, const CellRange& y) { return x.first.row < y.first.row; });
+    std::vector<CellRange> kept;
+    for (const CellRange& r : order) {
+      const bool overlaps = std::any_of(kept.begin(), kept.end(), [&](const CellRange& k) {
+        return k.first.row <= r.last.row && r.first.row <= k.last.row && k.first.column <= r.last.column &&
+               r.first.column <= k.last.column;
+      });
+      if (!overlaps) kept.push_back(r);
+    }
+    MergedRanges index;
+    index.assign(ranges);
+    for (int query = 0; query < 3000; ++query) {
+      const CellPosition p{pick(1, rows + 1), pick(1, columns + 1)};
+      const auto it = std::find_if(kept.begin(), kept.end(), [&](const CellRange& k) { return k.contains(p); });
+      const CellRange* found = index.find(p);
+      ASSERT_EQ(found != nullptr, it != kept.end()) << "round " << round << " at " << p.row << "," << p.column;
+      if (found) {
+        EXPECT_EQ(found->first, it->first);
+        EXPECT_EQ(found->last, it->last);
+      }
+    }
+  }
+}
+
+TEST(HostileTemplate, ColumnStylesTakeTheFirstRangeOverManyOverlappingOnes) {
+  std::string cols = "<cols><col min=\"5\" max=\"9\" style=\"2\"/>";
+  for (int i = 0; i < 20000; ++i) cols += "<col min=\"1\" max=\"16384\" style=\"" + std::to_string(3 + i % 2) + "\"/>";
+  cols += "<col min=\"16385\" max=\"99999999999\" style=\"6\"/></cols>";
+  std::string error;
+  auto sheet = Worksheet::parse(sheet_xml("", "", cols), error);
+  ASSERT_TRUE(sheet) << error;
+  std::vector<CellPosition> removed;
+  for (uint32_t column : {1u, 5u, 9u, 10u, 16384u}) sheet->set_shared_string({2, column}, 0, removed);
+  const std::string out = testing::written(*sheet);
+  for (const char* expected : {"<c r=\"A2\" s=\"3\"", "<c r=\"E2\" s=\"2\"", "<c r=\"I2\" s=\"2\"",
+                               "<c r=\"J2\" s=\"3\"", "<c r=\"XFD2\" s=\"3\""}) {
+    EXPECT_NE(out.find(expected), std::string::npos) << expected;
   }
 }
 
