@@ -207,6 +207,24 @@ class FillTest(unittest.TestCase):
             self.assertEqual(wb["QELD"]["B2"].fill.fgColor.rgb, "FFFFFF00")
             os.unlink(self.path("out.xlsx"))
 
+    def test_workbook_that_openpyxl_saved_opens_with_its_styles_and_theme(self):
+        wb = openpyxl.Workbook()
+        ws = wb.active
+        ws.title = "QELD"
+        ws["B2"] = 5
+        ws["B2"].font = openpyxl.styles.Font(bold=True, size=10.5)
+        ws["B2"].fill = openpyxl.styles.PatternFill("solid", fgColor="FFFF00")
+        wb.create_sheet("Other")["A1"] = "kept"
+        wb.save(self.path("saved.xlsx"))
+        with zipfile.ZipFile(self.path("saved.xlsx")) as z:
+            self.assertIn("xl/theme/theme1.xml", z.namelist())
+        lines, _ = fill(self.path("saved.xlsx"), self.path("out.xlsx"), [("QELD", "B2", "text"), ("QELD", "C3", "x")])
+        self.assertEqual(lines, ["ok", "ok", "save: ok"])
+        out = openpyxl.load_workbook(self.path("out.xlsx"))
+        self.assertEqual((out["QELD"]["B2"].value, out["QELD"]["C3"].value), ("text", "x"))
+        self.assertTrue(out["QELD"]["B2"].font.b)
+        self.assertEqual(out["Other"]["A1"].value, "kept")
+
     def test_merged_range_takes_the_last_field_in_its_first_cell(self):
         merges = '<mergeCells count="1"><mergeCell ref="B2:D3"/></mergeCells>'
         build_template(self.path("m.xlsx"), [("QELD", sheet("", merges))])

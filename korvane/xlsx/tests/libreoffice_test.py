@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""Fills irregular sheets through fill_tool (cells in another row than their
-reference names, rows and cells twice, elements that sheetData does not
-know) and reads templates and outputs with openpyxl and with LibreOffice, so
-that the output is seen to hold what both readers see in the template, with
-the written cells added."""
+"""Fills templates through fill_tool and reads templates and outputs with
+openpyxl and with LibreOffice: irregular sheets (cells in another row than
+their reference names, rows and cells twice, elements that sheetData does not
+know), whose outputs hold what both readers see in the template with the
+written cells added; and the workbooks that LibreOffice saved, which open and
+fill like any other."""
 
 import argparse
 import os
@@ -57,7 +58,7 @@ def openpyxl_cells(path):
     return {c.coordinate: c.value for row in ws.iter_rows() for c in row if c.value is not None}
 
 
-class IrregularSheetsTest(unittest.TestCase):
+class LibreOfficeTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.dir = tempfile.mkdtemp(prefix="korvane_irregular_")
@@ -100,6 +101,16 @@ class IrregularSheetsTest(unittest.TestCase):
         _, output, _, _ = self.outputs["two_rows_of_one_number"]
         for path in (output, os.path.join(self.libreoffice_dir, os.path.basename(output))):
             self.assertEqual(openpyxl.load_workbook(path)["QELD"].row_dimensions[2].height, 30, path)
+
+    def test_workbooks_that_libreoffice_saved_open_and_fill(self):
+        for name, _, _, seen in CASES:
+            with self.subTest(name):
+                template, _, _, _ = self.outputs[name]
+                saved = os.path.join(self.libreoffice_dir, os.path.basename(template))
+                output = os.path.join(self.dir, f"{name}_refilled.xlsx")
+                lines, status = fill(saved, output, [("QELD", "Z9", "refilled")])
+                self.assertEqual((lines, status), (["ok", "save: ok"], 0))
+                self.assertEqual(openpyxl_cells(output), dict(seen, Z9="refilled"))
 
 
 def main():
