@@ -332,16 +332,28 @@ TEST(DocumentWrite, GivesATemplateWithoutSharedStringsTheirPartTypeAndRelationsh
   EXPECT_EQ(parsed(second.part("xl/_rels/workbook.xml.rels")).select_nodes("//Relationship").size(), 3u);
 }
 
-TEST(DocumentWrite, FillsMergedRangesAndKeepsTheLastText) {
-  Fixture fixture;
-  fixture.sheets[0].xml = sheet_xml("", "<mergeCells count=\"1\"><mergeCell ref=\"B2:D3\"/></mergeCells>");
-  auto document = open_fixture(fixture);
-  for (const char* ref : {"B2", "C2", "D2", "B3", "C3", "D3"}) {
-    EXPECT_FALSE(document->set_cell_text("QELD", ref, std::string("t") + ref));
+// A range takes its fields in its top-left cell, the one that readers show,
+// also where its reference names another corner first.
+TEST(DocumentWrite, FillsMergedRangesInTheirTopLeftCellAndKeepsTheLastText) {
+  const struct {
+    const char* range;
+    std::vector<const char*> cells;
+    const char* top_left;
+  } cases[] = {
+      {"B2:D3", {"B2", "C2", "D2", "B3", "C3", "D3"}, "B2"},
+      {"F3:E2", {"F3", "E2", "F2", "E3"}, "E2"},
+      {"A5:B4", {"A5", "B4", "A4"}, "A4"},
+  };
+  for (const auto& c : cases) {
+    Fixture fixture;
+    fixture.sheets[0].xml =
+        sheet_xml("", std::string("<mergeCells count=\"1\"><mergeCell ref=\"") + c.range + "\"/></mergeCells>");
+    auto document = open_fixture(fixture);
+    for (const char* ref : c.cells) EXPECT_FALSE(document->set_cell_text("QELD", ref, std::string("t") + ref));
+    const MemorySink out = saved(*document);
+    EXPECT_EQ(cell_text(out, "xl/worksheets/sheet1.xml", c.top_left), std::string("t") + c.cells.back()) << c.range;
+    EXPECT_EQ(parsed(out.part("xl/worksheets/sheet1.xml")).select_nodes("//c").size(), 1u) << c.range;
   }
-  const MemorySink out = saved(*document);
-  EXPECT_EQ(cell_text(out, "xl/worksheets/sheet1.xml", "B2"), "tD3");
-  EXPECT_EQ(parsed(out.part("xl/worksheets/sheet1.xml")).select_nodes("//c").size(), 1u);
 }
 
 TEST(DocumentWrite, DropsTheCalculationChainWithItsLastEntry) {

@@ -235,6 +235,29 @@ class FillTest(unittest.TestCase):
         self.assertEqual(ws["B2"].value, "vD3")
         self.assertEqual([str(r) for r in ws.merged_cells.ranges], ["B2:D3"])
 
+    def test_shared_strings_are_the_part_that_the_workbook_names(self):
+        # The template's table is xl/strings.xml; a stray xl/sharedStrings.xml
+        # is no table of this workbook, and stays as it was.
+        build_template(self.path("t.xlsx"), [("QELD", sheet('<row r="1"><c r="A1" t="s"><v>0</v></c>'
+                                                            '<c r="B1" t="s"><v>1</v></c></row>'))],
+                       shared_strings=f'<sst xmlns="{MAIN}"><si><t>kept</t></si><si><t>also kept</t></si></sst>')
+        stray = f'<sst xmlns="{MAIN}"><si><t>stray</t></si></sst>'
+        with zipfile.ZipFile(self.path("t.xlsx")) as z, zipfile.ZipFile(self.path("r.xlsx"), "w") as renamed:
+            for info in z.infolist():
+                data = z.read(info).decode("utf-8")
+                data = data.replace('Target="sharedStrings.xml"', 'Target="strings.xml"')
+                data = data.replace("/xl/sharedStrings.xml", "/xl/strings.xml")
+                name = "xl/strings.xml" if info.filename == "xl/sharedStrings.xml" else info.filename
+                renamed.writestr(name, data)
+            renamed.writestr("xl/sharedStrings.xml", stray)
+        lines, _ = fill(self.path("r.xlsx"), self.path("out.xlsx"), [("QELD", "A2", "new"), ("QELD", "B2", "kept")])
+        self.assertEqual(lines, ["ok", "ok", "save: ok"])
+        ws = openpyxl.load_workbook(self.path("out.xlsx"))["QELD"]
+        self.assertEqual([ws[r].value for r in ("A1", "B1", "A2", "B2")], ["kept", "also kept", "new", "kept"])
+        with zipfile.ZipFile(self.path("out.xlsx")) as z:
+            self.assertEqual(z.read("xl/sharedStrings.xml").decode("utf-8"), stray)
+            self.assertEqual(z.read("xl/strings.xml").decode("utf-8").count("<si>"), 3)
+
     def test_template_as_its_own_output_is_replaced(self):
         template = self.rich_template()
         lines, _ = fill(template, template, [("QELD", "A2", "in place")])

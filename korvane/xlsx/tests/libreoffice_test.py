@@ -3,8 +3,9 @@
 openpyxl and with LibreOffice: irregular sheets (cells in another row than
 their reference names, rows and cells twice, elements that sheetData does not
 know), whose outputs hold what both readers see in the template with the
-written cells added; and the workbooks that LibreOffice saved, which open and
-fill like any other."""
+written cells added; a merged range whose reference names its bottom-right
+cell first, which openpyxl does not read; and the workbooks that LibreOffice
+saved, which open and fill like any other."""
 
 import argparse
 import os
@@ -53,6 +54,11 @@ CASES = [
 ]
 
 
+# A merged range whose reference names its bottom-right corner first, and
+# the cells written into it: the last one stands in the top-left cell.
+MERGE_NAMED_BOTTOM_RIGHT_FIRST = ("F3:E2", ["F3", "E2", "F2", "E3"])
+
+
 def openpyxl_cells(path):
     ws = openpyxl.load_workbook(path)["QELD"]
     return {c.coordinate: c.value for row in ws.iter_rows() for c in row if c.value is not None}
@@ -69,6 +75,12 @@ class LibreOfficeTest(unittest.TestCase):
             output = os.path.join(cls.dir, f"{name}_output.xlsx")
             lines, status = fill(template, output, [("QELD", ref, value) for ref, value in writes.items()])
             cls.outputs[name] = (template, output, lines, status)
+        merge, refs = MERGE_NAMED_BOTTOM_RIGHT_FIRST
+        template = os.path.join(cls.dir, "merge_template.xlsx")
+        build_template(template, [("QELD", sheet("", f'<mergeCells count="1"><mergeCell ref="{merge}"/></mergeCells>'))])
+        output = os.path.join(cls.dir, "merge_output.xlsx")
+        lines, status = fill(template, output, [("QELD", ref, "v" + ref) for ref in refs])
+        cls.outputs["merge"] = (template, output, lines, status)
         # LibreOffice reads every workbook once and saves what it read as a
         # plain workbook of its own, which openpyxl then reads.
         cls.libreoffice_dir = os.path.join(cls.dir, "libreoffice")
@@ -96,6 +108,13 @@ class LibreOfficeTest(unittest.TestCase):
                 filled = dict(seen, **writes)
                 self.assertEqual(openpyxl_cells(output), filled)
                 self.assertEqual(self.libreoffice_cells(output), filled)
+
+    def test_merged_range_named_bottom_right_first_shows_the_last_field_in_its_top_left_cell(self):
+        _, output, lines, status = self.outputs["merge"]
+        self.assertEqual((lines, status), (["ok"] * 4 + ["save: ok"], 0))
+        ws = openpyxl.load_workbook(os.path.join(self.libreoffice_dir, os.path.basename(output)))["QELD"]
+        self.assertEqual([str(r) for r in ws.merged_cells.ranges], ["E2:F3"])
+        self.assertEqual(openpyxl_cells(os.path.join(self.libreoffice_dir, os.path.basename(output))), {"E2": "vE3"})
 
     def test_two_rows_of_one_number_keep_the_first_ones_height(self):
         _, output, _, _ = self.outputs["two_rows_of_one_number"]
