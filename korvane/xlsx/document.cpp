@@ -6,6 +6,7 @@
 #include "korvane/xlsx/document_state.h"
 #include "korvane/xlsx/known_content_types.h"
 #include "korvane/xlsx/ooxml_names.h"
+#include "korvane/xlsx/part_check.h"
 #include "korvane/xlsx/xml_dom.h"
 #include "korvane/xlsx/xml_text.h"
 #include "korvane/zip/zip_reader.h"
@@ -15,8 +16,12 @@ namespace {
 
 constexpr std::string_view kRootRelationshipsPart = "_rels/.rels";
 constexpr std::string_view kDefaultCalcChainPart = "xl/calcChain.xml";
-// Parts read at the open only to make sure that they can be read.
-constexpr std::string_view kCheckedParts[] = {"xl/styles.xml", "xl/theme/theme1.xml"};
+// Parts read at the open only to make sure that they can be read; the other
+// parts that the open reads are read by their models under the same rule.
+constexpr std::pair<std::string_view, CheckedPart> kCheckedParts[] = {
+    {"xl/styles.xml", CheckedPart::kStyles},
+    {"xl/theme/theme1.xml", CheckedPart::kTheme},
+};
 
 // The part named by the source's first relationship of type kind, when present.
 std::string related_part(const Relationships& relationships, std::string_view source, std::string_view kind,
@@ -38,11 +43,11 @@ bool read_relationships(const Package& package, std::string_view source, Relatio
   return false;
 }
 
-bool check_well_formed(const Package& package, std::string_view name, std::string& error) {
+bool check_part(const Package& package, std::string_view name, CheckedPart kind, std::string& error) {
   const Part* part = package.find(name);
   if (!part) return true;
   pugi::xml_document doc;
-  if (parse_xml(doc, part->data, error)) return true;
+  if (parse_checked_part(part->data, kind, doc, error)) return true;
   error = part->name + ": " + error;
   return false;
 }
@@ -113,8 +118,8 @@ std::unique_ptr<Document> Document::open_parts(std::vector<Part> parts, std::str
     return nullptr;
   }
   s.sheets.resize(s.workbook.sheets().size());
-  for (std::string_view name : kCheckedParts) {
-    if (!check_well_formed(s.package, name, error)) return nullptr;
+  for (const auto& [name, kind] : kCheckedParts) {
+    if (!check_part(s.package, name, kind, error)) return nullptr;
   }
 
   s.calc_chain_part = related_part(s.workbook_relationships, s.workbook_part, "calcChain", s.package);

@@ -4,6 +4,7 @@
 
 #include "korvane/xlsx/ooxml_names.h"
 #include "korvane/xlsx/package.h"
+#include "korvane/xlsx/part_check.h"
 #include "korvane/xlsx/xml_dom.h"
 
 namespace korvane::xlsx {
@@ -43,7 +44,7 @@ Relationships::Relationships() {
 }
 
 bool Relationships::parse(std::string_view xml, std::string& error) {
-  if (!parse_xml(doc_, xml, error)) return false;
+  if (!parse_checked_part(xml, CheckedPart::kRelationships, doc_, error)) return false;
   const pugi::xml_node root = doc_.document_element();
   if (local_name(root.name()) != "Relationships" ||
       namespace_uri(root) != kPackageRelationshipsNamespace) {

@@ -21,7 +21,8 @@ class Relationships {
  public:
   // An empty list, for a part that has no relationships part yet.
   Relationships();
-  // Fails on malformed XML and on a relationship without Id, Type or Target.
+  // Fails where the part breaks the open's rule (part_check.h) and on a
+  // relationship without Id, Type or Target.
   bool parse(std::string_view xml, std::string& error);
 
   std::vector<Relationship> list() const;
