@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "mervid/console/key_codes.h"
 #include "mervid/platform/process_end.h"
 
 namespace mervid::testing {
@@ -9,11 +10,10 @@ namespace {
 
 constexpr const char* kKeyPrompt = "Press any key to continue...";
 
-bool types_a_character(int key) { return key >= 32 && key <= 255 && key != 127; }
-
 bool ends_entry_without_character(int key) {
-  return key == kKeyEnter || key == console::kKeyEsc || key == kKeyPageUp ||
-         key == kKeyPageDown || key == kKeyCtrlW;
+  namespace keys = console::keys;
+  return key == keys::kEnter || key == keys::kEsc || key == keys::kPgUp || key == keys::kPgDn ||
+         key == keys::kCtrlW;
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ int ScriptedConsole::read_one_character(std::string& field) {
   take_up_close_request();
   for (;;) {
     int key = next_key("an entry field");
-    if (types_a_character(key)) {
+    if (console::keys::is_character(key)) {
       field.assign(1, static_cast<char>(std::toupper(key)));
     } else if (!ends_entry_without_character(key)) {
       continue;  // moves or edits within the field, or is ignored

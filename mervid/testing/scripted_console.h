@@ -24,15 +24,6 @@
 
 namespace mervid::testing {
 
-// Key codes of the keys that end an entry field without typing into it.
-inline constexpr int kKeyEnter = 13;
-inline constexpr int kKeyPageUp = 18;
-inline constexpr int kKeyPageDown = 3;
-inline constexpr int kKeyCtrlW = 23;
-inline constexpr int kKeyUp = 5;
-inline constexpr int kKeyDown = 24;
-inline constexpr int kKeyF1 = 28;
-
 struct ScriptExhausted : std::logic_error {
   using std::logic_error::logic_error;
 };
@@ -52,7 +43,7 @@ class ScriptedConsole final : public console::Console {
   explicit ScriptedConsole(platform::Clock& clock) : clock_(clock) {}
 
   // The script, taken in order.
-  void press(int key) { keys_.push_back(key); }
+  void press(int key) { keys_.push_back(key); }  // a code of console/key_codes.h
   void type(std::string_view characters);  // each byte as the key of that character
   void answer(console::AlertChoice choice) { answers_.push_back(choice); }
   void answer_quit() { answers_.push_back(std::nullopt); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mervid/console/key_codes.h"
 #include "mervid/platform/process_end.h"
 #include "mervid/testing/scripted_clock.h"
 
@@ -47,7 +48,7 @@ TEST(ScriptedConsole, EntryFieldTakesOneCharacterOrAnEndingKey) {
   ScriptedClock clock;
   ScriptedConsole console(clock);
   std::string field = " ";
-  console.press(kKeyUp);
+  console.press(console::keys::kUp);
   console.type("y");
   EXPECT_EQ(console.read_one_character(field), 'y');
   EXPECT_EQ(field, "Y");
