@@ -1,7 +1,8 @@
 #include "korvane/xlsx/shared_strings.h"
 
 #include <charconv>
-#include <functional>
+#include <algorithm>
+#include <cstring>
 
 #include "korvane/xlsx/ooxml_names.h"
 #include "korvane/xlsx/xml_dom.h"
@@ -10,10 +11,8 @@
 namespace korvane::xlsx {
 namespace {
 
-uint32_t hash_text(std::string_view text) {
-  const size_t h = std::hash<std::string_view>{}(text);
-  return static_cast<uint32_t>(h ^ (static_cast<uint64_t>(h) >> 32));
-}
+// Added texts go into chunks of this size (a longer text into one of its own).
+constexpr size_t kChunkSize = size_t{1} << 20;
 
 // Text of an element: its text and CDATA children joined.
 std::string element_text(pugi::xml_node node) {
@@ -116,7 +115,32 @@ void SharedStrings::append_item(std::string_view text, std::string_view markup, 
                     static_cast<uint32_t>(markup.size()) | flags});
   arena_.append(text);
   arena_.append(markup);
-  if (flags & kPlain) index_item(index, hash_text(text));
+  if (flags & kPlain) index_template_item(index);
+}
+
+// An equal item already indexed gives way: the later one is the one to reuse.
+void SharedStrings::index_template_item(uint32_t index) {
+  const TextIndex::Probe probe = index_.find(text_of(items_[index]), [this](uint32_t i) { return text_of(i); });
+  if (probe.item == TextIndex::kNoItem) {
+    index_.insert(probe, index);
+  } else {
+    index_.replace(probe, index);
+  }
+}
+
+void SharedStrings::rebuild_index() {
+  for (uint32_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].markup_size_and_flags & kPlain) index_template_item(i);
+  }
+  // Added texts are distinct from each other and from every plain item.
+  for (size_t c = 0; c < chunks_.size(); ++c) {
+    const uint32_t end = c + 1 < chunks_.size() ? chunks_[c + 1].first : static_cast<uint32_t>(added_ends_.size());
+    for (uint32_t added = chunks_[c].first; added < end; ++added) {
+      const auto index = static_cast<uint32_t>(items_.size() + added);
+      index_.insert(index_.find(added_text(chunks_[c], added), [this](uint32_t i) { return text_of(i); }), index);
+    }
+  }
+  indexed_ = true;
 }
 
 std::string_view SharedStrings::text_of(const Item& item) const {
@@ -128,64 +152,71 @@ std::string_view SharedStrings::markup_of(const Item& item) const {
                                          item.markup_size_and_flags & kMarkupMask);
 }
 
+std::string_view SharedStrings::added_text(const Chunk& chunk, uint32_t added) const {
+  const size_t start = added == chunk.first ? 0 : added_ends_[added - 1];
+  return {chunk.bytes.get() + start, added_ends_[added] - start};
+}
+
+std::string_view SharedStrings::text_of(uint32_t index) const {
+  if (index < items_.size()) return text_of(items_[index]);
+  const auto added = static_cast<uint32_t>(index - items_.size());
+  const auto after = std::upper_bound(chunks_.begin(), chunks_.end(), added,
+                                      [](uint32_t a, const Chunk& chunk) { return a < chunk.first; });
+  return added_text(*(after - 1), added);
+}
+
 std::string_view SharedStrings::plain_text(uint32_t index) const {
-  if (index >= items_.size() || !(items_[index].markup_size_and_flags & kPlain)) return {};
-  return text_of(items_[index]);
+  if (index >= size()) return {};
+  if (index < items_.size() && !(items_[index].markup_size_and_flags & kPlain)) return {};
+  return text_of(index);
 }
 
-void SharedStrings::grow_index() {
-  std::vector<uint64_t> old;
-  old.swap(slots_);
-  slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
-  const size_t mask = slots_.size() - 1;
-  for (uint64_t slot : old) {
-    if (!slot) continue;
-    size_t i = static_cast<uint32_t>(slot) & mask;
-    while (slots_[i]) i = (i + 1) & mask;
-    slots_[i] = slot;
+// Room is made before anything changes, so that a failed allocation leaves
+// the table as it was.
+void SharedStrings::append_added(std::string_view text) {
+  const auto added = static_cast<uint32_t>(added_ends_.size());
+  if (chunks_.empty() || chunks_.back().capacity - chunks_.back().used < text.size()) {
+    // The chunk before keeps its texts; a new one starts with this one.
+    Chunk chunk;
+    chunk.capacity = std::max(kChunkSize, text.size());
+    chunk.bytes.reset(new char[chunk.capacity]);
+    chunk.first = added;
+    chunks_.push_back(std::move(chunk));
   }
-}
-
-void SharedStrings::index_item(uint32_t index, uint32_t hash) {
-  if ((indexed_ + 1) * 10 > slots_.size() * 7) grow_index();
-  const size_t mask = slots_.size() - 1;
-  const std::string_view text = text_of(items_[index]);
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const uint64_t slot = slots_[i];
-    if (!slot) {
-      slots_[i] = (static_cast<uint64_t>(index) + 1) << 32 | hash;
-      ++indexed_;
-      return;
-    }
-    // An equal item already indexed: the later one is the one to reuse.
-    if (static_cast<uint32_t>(slot) == hash && text_of(items_[(slot >> 32) - 1]) == text) {
-      slots_[i] = (static_cast<uint64_t>(index) + 1) << 32 | hash;
-      return;
-    }
-  }
+  Chunk& chunk = chunks_.back();
+  // A chunk's positions are relative to its start; one begun by a text that
+  // could not be added is still empty.
+  added_ends_.push_back(static_cast<uint32_t>(chunk.used + text.size()));
+  if (!text.empty()) std::memcpy(chunk.bytes.get() + chunk.used, text.data(), text.size());
+  chunk.used += text.size();
 }
 
 uint32_t SharedStrings::add(std::string_view stored_text) {
-  const uint32_t hash = hash_text(stored_text);
-  if ((indexed_ + 1) * 10 > slots_.size() * 7) grow_index();
-  // One probe finds the equal item or the free slot that the new one takes.
-  const size_t mask = slots_.size() - 1;
-  size_t i = hash & mask;
-  for (; slots_[i]; i = (i + 1) & mask) {
-    const uint64_t slot = slots_[i];
-    if (static_cast<uint32_t>(slot) == hash && text_of(items_[(slot >> 32) - 1]) == stored_text) {
-      return static_cast<uint32_t>((slot >> 32) - 1);
-    }
-  }
-  const auto index = static_cast<uint32_t>(items_.size());
-  items_.push_back({arena_.size(), static_cast<uint32_t>(stored_text.size()), kPlain});
-  arena_.append(stored_text);
-  slots_[i] = (static_cast<uint64_t>(index) + 1) << 32 | hash;
-  ++indexed_;
+  if (!indexed_) rebuild_index();
+  // One probe finds the equal item or the place that the new one takes.
+  const TextIndex::Probe probe = index_.find(stored_text, [this](uint32_t i) { return text_of(i); });
+  if (probe.item != TextIndex::kNoItem) return probe.item;
+  const auto index = static_cast<uint32_t>(size());
+  append_added(stored_text);
+  index_.insert(probe, index);
   ++count_;
   ++unique_count_;
   changed_ = true;
   return index;
+}
+
+void SharedStrings::write_item(std::string& b, std::string_view text, bool preserve) const {
+  b += '<';
+  b += item_prefix_;
+  b += "si><";
+  b += item_prefix_;
+  b += preserve || needs_space_preserve(text) ? "t xml:space=\"preserve\">" : "t>";
+  append_escaped_text(b, text);
+  b += "</";
+  b += item_prefix_;
+  b += "t></";
+  b += item_prefix_;
+  b += "si>";
 }
 
 void SharedStrings::write(PartStream& out) const {
@@ -202,22 +233,16 @@ void SharedStrings::write(PartStream& out) const {
     if (!markup.empty()) {
       b += markup;
     } else {
-      const std::string_view text = text_of(item);
-      b += '<';
-      b += item_prefix_;
-      b += "si><";
-      b += item_prefix_;
-      b += (item.markup_size_and_flags & kPreserve) || needs_space_preserve(text)
-               ? "t xml:space=\"preserve\">"
-               : "t>";
-      append_escaped_text(b, text);
-      b += "</";
-      b += item_prefix_;
-      b += "t></";
-      b += item_prefix_;
-      b += "si>";
+      write_item(b, text_of(item), item.markup_size_and_flags & kPreserve);
     }
     out.after_append();
+  }
+  for (size_t c = 0; c < chunks_.size(); ++c) {
+    const uint32_t end = c + 1 < chunks_.size() ? chunks_[c + 1].first : static_cast<uint32_t>(added_ends_.size());
+    for (uint32_t added = chunks_[c].first; added < end; ++added) {
+      write_item(b, added_text(chunks_[c], added), false);
+      out.after_append();
+    }
   }
   b += tail_;
   b += "</";

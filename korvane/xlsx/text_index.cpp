@@ -1,0 +1,81 @@
+#include "korvane/xlsx/text_index.h"
+
+#include <cstring>
+#include <new>
+
+namespace korvane::xlsx {
+namespace {
+
+constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15;
+constexpr uint32_t kFirstCapacity = 16;
+
+uint64_t mix(uint64_t h, uint64_t word) {
+  h = (h ^ word) * kMultiplier;
+  return h ^ (h >> 29);
+}
+
+}  // namespace
+
+// Eight bytes a step, then a final avalanche, so that every bit of the text
+// reaches every bit of the hash: the index takes its table, tag and home
+// from different bits.
+uint64_t hash_text(std::string_view text) {
+  uint64_t h = text.size() * kMultiplier;
+  const char* p = text.data();
+  size_t n = text.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    h = mix(h, word);
+  }
+  if (n > 0) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, n);
+    h = mix(h, word);
+  }
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCD;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53;
+  return h ^ (h >> 33);
+}
+
+void TextIndex::grow(Table& table) {
+  const uint64_t wanted = table.capacity == 0 ? kFirstCapacity : table.capacity + table.capacity / 2;
+  if (wanted > UINT32_MAX) throw std::bad_alloc();
+  const auto capacity = static_cast<uint32_t>(wanted);
+  auto tags = std::make_unique<uint8_t[]>(capacity);  // zeroed: every place empty
+  std::unique_ptr<uint64_t[]> places(new uint64_t[capacity]);
+  for (uint32_t old = 0; old < table.capacity; ++old) {
+    if (table.tags[old] == kEmpty) continue;
+    uint32_t place = home(static_cast<uint32_t>(table.places[old]), capacity);
+    while (tags[place] != kEmpty) {
+      if (++place == capacity) place = 0;
+    }
+    tags[place] = table.tags[old];
+    places[place] = table.places[old];
+  }
+  table.tags = std::move(tags);
+  table.places = std::move(places);
+  table.capacity = capacity;
+}
+
+void TextIndex::insert(const Probe& probe, uint32_t item) {
+  Table& table = tables_[probe.table];
+  table.tags[probe.place] = tag_of(probe.hash);
+  table.places[probe.place] = static_cast<uint64_t>(item) << 32 | static_cast<uint32_t>(probe.hash);
+  ++table.count;
+  ++count_;
+}
+
+void TextIndex::replace(const Probe& probe, uint32_t item) {
+  uint64_t& place = tables_[probe.table].places[probe.place];
+  place = static_cast<uint64_t>(item) << 32 | static_cast<uint32_t>(place);
+}
+
+void TextIndex::clear() {
+  for (Table& table : tables_) table = Table{};
+  count_ = 0;
+}
+
+}  // namespace korvane::xlsx
