@@ -9,11 +9,13 @@ namespace {
 
 constexpr char kSeparator = '\t';
 constexpr char kQuote = '"';
+constexpr size_t kKeptFieldCapacity = 1024;
 
 enum class Step { NextField, Complete, ParseFault, ReadFault };
 
 // Splits one record into fields, taking further physical lines while a
-// quoted field stays open across line ends.
+// quoted field stays open across line ends. The fields' strings of the
+// record before are written over, so that their memory serves again.
 class RecordParser {
  public:
   RecordParser(LineReader& lines, const PhysicalLine& first, std::vector<std::string>& fields)
@@ -24,6 +26,7 @@ class RecordParser {
     do {
       step = at_quote() ? quoted_field() : unquoted_field();
     } while (step == Step::NextField);
+    fields_.resize(count_);
     return step;
   }
 
@@ -31,6 +34,16 @@ class RecordParser {
 
  private:
   bool at_quote() const { return pos_ < line_.text.size() && line_.text[pos_] == kQuote; }
+
+  // The string of the next field, emptied. A long field's memory is not
+  // kept for the records after it.
+  std::string& next_field() {
+    if (count_ == fields_.size()) fields_.emplace_back();
+    std::string& field = fields_[count_];
+    if (field.capacity() > kKeptFieldCapacity) std::string().swap(field);
+    field.clear();
+    return field;
+  }
 
   Step unquoted_field() {
     std::string_view rest = line_.text.substr(pos_);
@@ -40,7 +53,8 @@ class RecordParser {
     if (quote != std::string_view::npos) {
       return fault(ParseCause::BareQuote, line_.number, pos_ + quote + 1);
     }
-    fields_.emplace_back(field);
+    next_field().assign(field);
+    ++count_;
     if (separator != std::string_view::npos) {
       pos_ += separator + 1;
       return Step::NextField;
@@ -49,7 +63,7 @@ class RecordParser {
   }
 
   Step quoted_field() {
-    std::string text;
+    std::string& text = next_field();
     ++pos_;  // the opening quote
     while (true) {
       std::string_view rest = line_.text.substr(pos_);
@@ -62,7 +76,7 @@ class RecordParser {
           pos_ = quote_pos + 2;
           continue;
         }
-        return close_field(std::move(text), quote_pos);
+        return close_field(quote_pos);
       }
       text.append(rest);
       if (line_.end == LineEnd::ReadFailure) return Step::ReadFault;
@@ -88,18 +102,18 @@ class RecordParser {
     return true;
   }
 
-  Step close_field(std::string text, size_t quote_pos) {
+  Step close_field(size_t quote_pos) {
     size_t after = quote_pos + 1;
     if (after == line_.text.size()) {
       // Before a read failure, what would have followed the quote is unknown.
       if (line_.end == LineEnd::ReadFailure) return Step::ReadFault;
-      fields_.push_back(std::move(text));
+      ++count_;
       return Step::Complete;
     }
     if (line_.text[after] != kSeparator) {
       return fault(ParseCause::Quote, line_.number, quote_pos + 1);
     }
-    fields_.push_back(std::move(text));
+    ++count_;
     pos_ = after + 1;
     return Step::NextField;
   }
@@ -114,6 +128,7 @@ class RecordParser {
   size_t pos_ = 0;
   uint64_t start_line_;
   std::vector<std::string>& fields_;
+  size_t count_ = 0;  // fields of this record so far
   ParseError error_;
 };
 
@@ -122,14 +137,17 @@ class RecordParser {
 RecordReader::RecordReader(ByteSource& source) : lines_(source) {}
 
 ReadOutcome RecordReader::next(std::vector<std::string>& fields, std::string& error_text) {
-  fields.clear();
   if (final_outcome_) {
+    fields.clear();
     if (*final_outcome_ == ReadOutcome::Error) error_text = final_error_;
     return *final_outcome_;
   }
   PhysicalLine line;
   do {
-    if (!lines_.next(line)) return finish(ReadOutcome::EndOfInput);
+    if (!lines_.next(line)) {
+      fields.clear();
+      return finish(ReadOutcome::EndOfInput);
+    }
   } while (line.text.empty() && line.end != LineEnd::ReadFailure);  // blank lines are no records
 
   RecordParser parser(lines_, line, fields);

@@ -237,7 +237,7 @@ std::optional<std::string> Document::set_cell_text(std::string_view sheet, std::
   if (!table) return error;
 
   // From here on nothing fails.
-  const uint32_t item = table->add(encode_cell_text(text));
+  const uint32_t item = table->add(encode_cell_text(text, s.encoded_text));
   register_shared_strings(s);
   std::vector<CellPosition> formulas_removed;
   model->set_shared_string(model->write_target(*position), item, formulas_removed);

@@ -38,6 +38,7 @@ struct Document::State {
   std::unique_ptr<SharedStrings> shared_strings;  // read at the first write
   std::string shared_strings_error;
   bool shared_strings_registered = false;
+  std::string encoded_text;  // the storage of the text that a write encodes
 
   // The last sheet name asked for and what it gave.
   std::string last_sheet_name;

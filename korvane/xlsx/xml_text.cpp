@@ -77,27 +77,29 @@ void append_escaped(std::string& out, std::string_view text, Context context) {
 
 }  // namespace
 
-std::string encode_cell_text(std::string_view input) {
+std::string_view encode_cell_text(std::string_view input, std::string& storage) {
   const std::string_view text = korvane::text::cut_utf8(input, kMaxCellTextBytes);
-  std::string stored;
-  stored.reserve(text.size());
-  size_t i = 0;
+  // Printable ASCII other than the underscore passes as it is.
+  auto plain_run_end = [&](size_t i) {
+    while (i < text.size() && text[i] >= 0x20 && text[i] < 0x7F && text[i] != '_') ++i;
+    return i;
+  };
+  size_t i = plain_run_end(0);
+  if (i == text.size()) return text;
+  storage.assign(text.data(), i);
   while (i < text.size()) {
-    // Printable ASCII other than the underscore passes as it is.
-    size_t run = i;
-    while (run < text.size() && text[run] >= 0x20 && text[run] < 0x7F && text[run] != '_') ++run;
-    stored.append(text.data() + i, run - i);
-    i = run;
-    if (i == text.size()) break;
     if (starts_escape_sequence(text, i)) {
-      stored += "_x005F_";
+      storage += "_x005F_";
       ++i;
-      continue;
+    } else {
+      const char32_t c = korvane::text::next_code_point(text, i);
+      if (is_xml_char(c)) korvane::text::append_utf8(storage, c); else append_format_escape(storage, c);
     }
-    const char32_t c = korvane::text::next_code_point(text, i);
-    if (is_xml_char(c)) korvane::text::append_utf8(stored, c); else append_format_escape(stored, c);
+    const size_t run = plain_run_end(i);
+    storage.append(text.data() + i, run - i);
+    i = run;
   }
-  return stored;
+  return storage;
 }
 
 bool needs_space_preserve(std::string_view text) {

@@ -9,14 +9,16 @@ namespace korvane::xlsx {
 namespace {
 
 TEST(EncodeCellText, CutsLongTextsToTheByteLimitOnACharacterBoundary) {
-  EXPECT_EQ(encode_cell_text(std::string(40000, 'x')), std::string(32767, 'x'));
+  std::string storage;
+  EXPECT_EQ(encode_cell_text(std::string(40000, 'x'), storage), std::string(32767, 'x'));
   // 32,766 letters and a two-byte character: the character does not fit whole.
   const std::string text = std::string(32766, 'x') + "\xC3\xA9" + "tail";
-  EXPECT_EQ(encode_cell_text(text), std::string(32766, 'x'));
-  EXPECT_EQ(encode_cell_text(std::string(32767, 'y')), std::string(32767, 'y'));
+  EXPECT_EQ(encode_cell_text(text, storage), std::string(32766, 'x'));
+  EXPECT_EQ(encode_cell_text(std::string(32767, 'y'), storage), std::string(32767, 'y'));
 }
 
 TEST(EncodeCellText, EscapesWhatXmlCannotHoldAndTheFormatsOwnEscapes) {
+  std::string storage;  // one for every case, as a run has
   const struct {
     std::string input;
     std::string stored;
@@ -36,7 +38,7 @@ TEST(EncodeCellText, EscapesWhatXmlCannotHoldAndTheFormatsOwnEscapes) {
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
   };
-  for (const auto& c : cases) EXPECT_EQ(encode_cell_text(c.input), c.stored) << c.input;
+  for (const auto& c : cases) EXPECT_EQ(encode_cell_text(c.input, storage), c.stored) << c.input;
 }
 
 TEST(NeedsSpacePreserve, LooksAtTheFirstAndLastByte) {
