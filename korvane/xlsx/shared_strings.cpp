@@ -205,18 +205,22 @@ uint32_t SharedStrings::add(std::string_view stored_text) {
   return index;
 }
 
-void SharedStrings::write_item(std::string& b, std::string_view text, bool preserve) const {
-  b += '<';
-  b += item_prefix_;
-  b += "si><";
-  b += item_prefix_;
-  b += preserve || needs_space_preserve(text) ? "t xml:space=\"preserve\">" : "t>";
+// The fixed markup around an item's text, with the table's prefix.
+struct SharedStrings::ItemMarkup {
+  explicit ItemMarkup(const std::string& prefix)
+      : open("<" + prefix + "si><" + prefix + "t>"),
+        open_preserve("<" + prefix + "si><" + prefix + "t xml:space=\"preserve\">"),
+        close("</" + prefix + "t></" + prefix + "si>") {}
+  std::string open;
+  std::string open_preserve;
+  std::string close;
+};
+
+void SharedStrings::write_item(std::string& b, std::string_view text, bool preserve,
+                               const ItemMarkup& markup) const {
+  b += preserve || needs_space_preserve(text) ? markup.open_preserve : markup.open;
   append_escaped_text(b, text);
-  b += "</";
-  b += item_prefix_;
-  b += "t></";
-  b += item_prefix_;
-  b += "si>";
+  b += markup.close;
 }
 
 void SharedStrings::write(PartStream& out) const {
@@ -228,19 +232,20 @@ void SharedStrings::write(PartStream& out) const {
   b += "\" uniqueCount=\"";
   append_number(b, unique_count_);
   b += "\">";
+  const ItemMarkup markup(item_prefix_);
   for (const Item& item : items_) {
-    const std::string_view markup = markup_of(item);
-    if (!markup.empty()) {
-      b += markup;
+    const std::string_view kept = markup_of(item);
+    if (!kept.empty()) {
+      b += kept;
     } else {
-      write_item(b, text_of(item), item.markup_size_and_flags & kPreserve);
+      write_item(b, text_of(item), item.markup_size_and_flags & kPreserve, markup);
     }
     out.after_append();
   }
   for (size_t c = 0; c < chunks_.size(); ++c) {
     const uint32_t end = c + 1 < chunks_.size() ? chunks_[c + 1].first : static_cast<uint32_t>(added_ends_.size());
     for (uint32_t added = chunks_[c].first; added < end; ++added) {
-      write_item(b, added_text(chunks_[c], added), false);
+      write_item(b, added_text(chunks_[c], added), false, markup);
       out.after_append();
     }
   }

@@ -66,7 +66,8 @@ class SharedStrings {
   std::string_view added_text(const Chunk& chunk, uint32_t added) const;
   void index_template_item(uint32_t index);
   void rebuild_index();
-  void write_item(std::string& b, std::string_view text, bool preserve) const;
+  struct ItemMarkup;
+  void write_item(std::string& b, std::string_view text, bool preserve, const ItemMarkup& markup) const;
 
   std::string arena_;
   std::vector<Item> items_;
