@@ -214,6 +214,18 @@ void remove_calc_chain_entries(Document::State& s, uint32_t sheet_id, const std:
   s.calc_chain.reset();
 }
 
+void carry_out_oldest_write(Document::State& s) {
+  Document::State::PendingWrite& write = s.pending[s.pending_first];
+  const uint32_t item = s.shared_strings->add(write.text, write.hash);
+  std::vector<CellPosition> formulas_removed;
+  write.model->set_shared_string(write.target, item, formulas_removed);
+  if (!formulas_removed.empty()) {
+    remove_calc_chain_entries(s, s.workbook.sheets()[write.sheet].sheet_id, formulas_removed);
+  }
+  s.pending_first = (s.pending_first + 1) % Document::State::kPendingWrites;
+  --s.pending_count;
+}
+
 }  // namespace
 
 std::optional<std::string> Document::set_cell_text(std::string_view sheet, std::string_view reference,
@@ -236,15 +248,22 @@ std::optional<std::string> Document::set_cell_text(std::string_view sheet, std::
   SharedStrings* table = shared_strings(s, error);
   if (!table) return error;
 
-  // From here on nothing fails.
-  const uint32_t item = table->add(encode_cell_text(text, s.encoded_text));
+  // From here on nothing fails: the write waits its turn (document_state.h).
   register_shared_strings(s);
-  std::vector<CellPosition> formulas_removed;
-  model->set_shared_string(model->write_target(*position), item, formulas_removed);
-  if (!formulas_removed.empty()) {
-    remove_calc_chain_entries(s, s.workbook.sheets()[index].sheet_id, formulas_removed);
-  }
+  if (s.pending_count == State::kPendingWrites) carry_out_oldest_write(s);
+  State::PendingWrite& write = s.pending[(s.pending_first + s.pending_count) % State::kPendingWrites];
+  write.text.assign(encode_cell_text(text, s.encoded_text));
+  write.hash = table->prepare(write.text);
+  write.model = model;
+  write.sheet = index;
+  write.target = model->write_target(*position);
+  ++s.pending_count;
   return std::nullopt;
+}
+
+void Document::carry_out_pending_writes() {
+  if (!state_) return;
+  while (state_->pending_count > 0) carry_out_oldest_write(*state_);
 }
 
 void Document::close() { state_.reset(); }

@@ -46,6 +46,9 @@ class Document {
 
  private:
   Document();
+  // Writes are carried out a few calls after set_cell_text() has checked
+  // them; this carries out those still waiting.
+  void carry_out_pending_writes();
 
   std::unique_ptr<State> state_;
 };

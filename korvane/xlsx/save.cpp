@@ -49,6 +49,7 @@ bool write_streamed_part(PartSink& sink, std::string_view name, const Model& mod
 
 bool Document::write_package(PartSink& sink, std::string_view workbook_content_type) {
   if (!state_) return false;
+  carry_out_pending_writes();
   State& s = *state_;
   s.content_types.set_override("/" + s.workbook_part, workbook_content_type);
   if (!s.content_types.has_default("bin")) s.content_types.add_default("bin", kVbaProjectContentType);

@@ -191,10 +191,10 @@ void SharedStrings::append_added(std::string_view text) {
   chunk.used += text.size();
 }
 
-uint32_t SharedStrings::add(std::string_view stored_text) {
+uint32_t SharedStrings::add(std::string_view stored_text, uint64_t hash) {
   if (!indexed_) rebuild_index();
   // One probe finds the equal item or the place that the new one takes.
-  const TextIndex::Probe probe = index_.find(stored_text, [this](uint32_t i) { return text_of(i); });
+  const TextIndex::Probe probe = index_.find(stored_text, hash, [this](uint32_t i) { return text_of(i); });
   if (probe.item != TextIndex::kNoItem) return probe.item;
   const auto index = static_cast<uint32_t>(size());
   append_added(stored_text);

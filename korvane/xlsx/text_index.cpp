@@ -40,6 +40,17 @@ uint64_t hash_text(std::string_view text) {
   return h ^ (h >> 33);
 }
 
+uint64_t TextIndex::prefetch(std::string_view text) const {
+  const uint64_t hash = hash_text(text);
+  const Table& table = tables_[hash >> (64 - kTableBits)];
+  if (table.capacity > 0) {
+    const uint32_t place = home(static_cast<uint32_t>(hash), table.capacity);
+    __builtin_prefetch(&table.tags[place]);
+    __builtin_prefetch(&table.places[place]);
+  }
+  return hash;
+}
+
 void TextIndex::grow(Table& table) {
   const uint64_t wanted = table.capacity == 0 ? kFirstCapacity : table.capacity + table.capacity / 2;
   if (wanted > UINT32_MAX) throw std::bad_alloc();

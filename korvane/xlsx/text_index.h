@@ -30,11 +30,20 @@ class TextIndex {
     uint32_t place = 0;  // of the item found, else the free place for the text
   };
 
-  // Looks text up; text_of(item) gives an item's text. Makes room for one
-  // more item first, so that insert() after a failed lookup cannot fail
-  // (std::bad_alloc comes from here).
+  // The hash of text, and a request to the processor for the places where
+  // a find() soon after will look first, so that the memory of a large
+  // index is on its way before it is needed.
+  uint64_t prefetch(std::string_view text) const;
+
+  // Looks text, whose hash_text() is hash, up; text_of(item) gives an
+  // item's text. Makes room for one more item first, so that insert() after
+  // a failed lookup cannot fail (std::bad_alloc comes from here).
   template <typename TextOf>
-  Probe find(std::string_view text, TextOf&& text_of);
+  Probe find(std::string_view text, uint64_t hash, TextOf&& text_of);
+  template <typename TextOf>
+  Probe find(std::string_view text, TextOf&& text_of) {
+    return find(text, hash_text(text), text_of);
+  }
 
   // Records `item` for the text of a probe that found none.
   void insert(const Probe& probe, uint32_t item);
@@ -66,9 +75,9 @@ class TextIndex {
 };
 
 template <typename TextOf>
-TextIndex::Probe TextIndex::find(std::string_view text, TextOf&& text_of) {
+TextIndex::Probe TextIndex::find(std::string_view text, uint64_t hash, TextOf&& text_of) {
   Probe probe;
-  probe.hash = hash_text(text);
+  probe.hash = hash;
   probe.table = static_cast<uint32_t>(probe.hash >> (64 - kTableBits));
   Table& table = tables_[probe.table];
   if ((static_cast<uint64_t>(table.count) + 1) * 8 > static_cast<uint64_t>(table.capacity) * 7) grow(table);
