@@ -3,6 +3,9 @@
 //   window_probe close TITLE        posts WM_CLOSE (the close box)
 //   window_probe menu-close TITLE   posts the system menu's Close
 //   window_probe end-session TITLE  asks it, as Windows does, whether the session may end
+//   window_probe run PROGRAM ARGS   starts PROGRAM, waits for it and prints "status N"
+//                                   (inside a Wine virtual desktop, whose starter
+//                                   does not pass the status on)
 // Exits with status 2 when no window has that title.
 #include <windows.h>
 
@@ -56,19 +59,23 @@ void info(HWND window) {
   std::printf("title %s\n", text_of(window).c_str());
   std::printf("frame %ld %ld %ld %ld\n", frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
   std::printf("client %ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
+  RECT area;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  std::printf("work_area %ld %ld %ld %ld\n", area.left, area.top, area.right - area.left, area.bottom - area.top);
+  std::printf("foreground %d\n", GetForegroundWindow() == window ? 1 : 0);
   std::printf("sizing_border %d\n", (style & WS_THICKFRAME) ? 1 : 0);
   std::printf("maximize_box %d\n", (style & WS_MAXIMIZEBOX) ? 1 : 0);
   std::printf("minimize_box %d\n", (style & WS_MINIMIZEBOX) ? 1 : 0);
   std::printf("system_menu %d\n", (style & WS_SYSMENU) ? 1 : 0);
   std::printf("visible %d\n", IsWindowVisible(window) ? 1 : 0);
   std::printf("iconic %d\n", IsIconic(window) ? 1 : 0);
-  HICON icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_BIG, 0));
-  std::printf("own_icon %d\n", icon != nullptr ? 1 : 0);
   // Where the close box is: the first point of the title bar, from the
   // right, that the window reports as its close box.
   for (LONG x = frame.right - 1; x > frame.left; --x) {
     LONG y = frame.top + (origin.y - frame.top) / 2;
-    LRESULT hit = SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+    // A program that is not taking up its messages gives no answer.
+    DWORD_PTR hit = 0;
+    if (!SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 1000, &hit)) break;
     if (hit == HTCLOSE) {
       std::printf("close_box %ld %ld\n", x - frame.left - 4, y - frame.top);
       break;
@@ -80,7 +87,30 @@ void info(HWND window) {
 
 }  // namespace
 
+// The arguments hold no quotes: each is put in quotes as it stands.
+int run(int count, char** words) {
+  std::wstring command;
+  for (int i = 0; i < count; ++i) command += (i ? L" \"" : L"\"") + wide(words[i]) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    std::printf("not started %lu\n", GetLastError());
+    return 3;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 0;
+  GetExitCodeProcess(process.hProcess, &status);
+  std::printf("status %lu\n", status);
+  std::fflush(stdout);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::string(argv[1]) == "run") return run(argc - 2, argv + 2);
   if (argc != 3) {
     std::fprintf(stderr, "usage: window_probe info|close|menu-close|end-session TITLE\n");
     return 64;
