@@ -5,13 +5,21 @@
 //
 // Steps: setup:CAPTION  line:TEXT  progress:N  key  field  pause:SECONDS
 //        bound-alert  create-alert
+#ifdef _WIN32
 #include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#ifdef _WIN32
 #include "mervid/console/console_window.h"
+#else
+#include "mervid/console/terminal_device.h"
+#endif
 #include "mervid/console/text_console.h"
 #include "mervid/platform/process_end.h"
 
@@ -20,11 +28,21 @@ using mervid::console::RunTimeError;
 
 namespace {
 
+#ifdef _WIN32
 void say(const std::string& text) {
   std::string line = text + "\n";
   DWORD written = 0;
   WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
+void pause_seconds(int seconds) { Sleep(static_cast<DWORD>(seconds) * 1000); }
+#else
+// The terminal shows the console: what the steps return goes to standard error.
+void say(const std::string& text) {
+  std::string line = text + "\n";
+  (void)!write(STDERR_FILENO, line.data(), line.size());
+}
+void pause_seconds(int seconds) { sleep(static_cast<unsigned>(seconds)); }
+#endif
 
 RunTimeError bound_error() {
   RunTimeError error;
@@ -65,7 +83,7 @@ void run_step(mervid::console::TextConsole& console, const std::string& step) {
     int key = console.read_one_character(field);
     say("field " + std::to_string(key) + " [" + field + "]");
   } else if (name == "pause") {
-    Sleep(static_cast<DWORD>(std::atoi(value.c_str()) * 1000));
+    pause_seconds(std::atoi(value.c_str()));
   } else if (name == "bound-alert" || name == "create-alert") {
     AlertChoice choice = console.alert(name == "bound-alert" ? bound_error() : create_error());
     say(choice == AlertChoice::Retry ? "alert Retry" : "alert Default");
@@ -77,8 +95,12 @@ void run_step(mervid::console::TextConsole& console, const std::string& step) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  mervid::console::ConsoleWindow window;
-  mervid::console::TextConsole console(window);
+#ifdef _WIN32
+  mervid::console::ConsoleWindow device;
+#else
+  mervid::console::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO);
+#endif
+  mervid::console::TextConsole console(device);
   try {
     for (int i = 1; i < argc; ++i) run_step(console, argv[i]);
   } catch (const mervid::platform::ProcessEnd& end) {
