@@ -97,9 +97,8 @@ def quote(field):
     return field
 
 
-def main(folder):
-    os.makedirs(folder, exist_ok=True)
-    template = os.path.join(folder, "QELD_template_to_txt.xlsx")
+def write_template(template):
+    """Writes the sample template workbook to the path template."""
     with zipfile.ZipFile(template, "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr("[Content_Types].xml", CONTENT_TYPES)
         z.writestr("_rels/.rels", ROOT_RELS)
@@ -110,6 +109,11 @@ def main(folder):
         z.writestr("xl/sharedStrings.xml", SHARED_STRINGS)
         z.writestr("xl/worksheets/sheet1.xml", SHEET1)
         z.writestr("xl/worksheets/sheet2.xml", SHEET2)
+
+
+def main(folder):
+    os.makedirs(folder, exist_ok=True)
+    write_template(os.path.join(folder, "QELD_template_to_txt.xlsx"))
     text = "".join("\t".join(quote(f) for f in row) + "\r\n" for row in INPUT_ROWS)
     with open(os.path.join(folder, "sample.txt"), "wb") as f:
         f.write(text.encode("utf-16-le"))

@@ -1,7 +1,7 @@
 #include "korvane/cli/quoted_text.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 
 #include "korvane/text/utf8.h"
 
@@ -13,24 +13,10 @@ struct Range {
   char32_t last;
 };
 
-// Code points above ASCII that are not shown as themselves: control
-// characters, format characters, separators other than the blank, private
-// use, non-characters and the large unassigned areas of the upper planes.
-// Sorted by first code point. Unassigned code points scattered inside the
-// assigned blocks are not listed; they are shown as themselves.
-constexpr std::array kNotPrintable = {
-    Range{0x0080, 0x00A0},   Range{0x00AD, 0x00AD},   Range{0x0600, 0x0605},
-    Range{0x061C, 0x061C},   Range{0x06DD, 0x06DD},   Range{0x070F, 0x070F},
-    Range{0x0890, 0x0891},   Range{0x08E2, 0x08E2},   Range{0x1680, 0x1680},
-    Range{0x180E, 0x180E},   Range{0x2000, 0x200F},   Range{0x2028, 0x202F},
-    Range{0x205F, 0x206F},   Range{0x3000, 0x3000},   Range{0xD800, 0xF8FF},
-    Range{0xFDD0, 0xFDEF},   Range{0xFEFF, 0xFEFF},   Range{0xFFF0, 0xFFFB},
-    Range{0xFFFE, 0xFFFF},   Range{0x110BD, 0x110BD}, Range{0x110CD, 0x110CD},
-    Range{0x13430, 0x1343F}, Range{0x1BCA0, 0x1BCA3}, Range{0x1D173, 0x1D17A},
-    Range{0x2FA20, 0x2FFFF}, Range{0x323B0, 0xE00FF}, Range{0xE01F0, 0x10FFFF},
+// Made by make_printable_ranges.py from the Unicode character database.
+constexpr Range kPrintable[] = {
+#include "korvane/cli/printable_ranges.inc"
 };
-
-bool is_noncharacter_of_plane(char32_t c) { return (c & 0xFFFE) == 0xFFFE; }
 
 void append_hex(std::string& out, char prefix, unsigned long value, int digits) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -63,11 +49,9 @@ void append_ascii(std::string& out, char c) {
 }  // namespace
 
 bool is_printable(char32_t c) {
-  if (c < 0x80) return c >= 0x20 && c != 0x7F;
-  if (is_noncharacter_of_plane(c)) return false;
-  auto after = std::upper_bound(kNotPrintable.begin(), kNotPrintable.end(), c,
-                                [](char32_t value, const Range& r) { return value < r.first; });
-  return after == kNotPrintable.begin() || c > std::prev(after)->last;
+  const auto after = std::upper_bound(std::begin(kPrintable), std::end(kPrintable), c,
+                                      [](char32_t value, const Range& r) { return value < r.first; });
+  return after != std::begin(kPrintable) && c <= std::prev(after)->last;
 }
 
 std::string quote_text(std::string_view utf8) {

@@ -14,8 +14,9 @@ namespace korvane::cli {
 // valid UTF-8 becomes \xHH. Hex digits are lower case.
 std::string quote_text(std::string_view utf8);
 
-// Whether a code point is shown as itself inside a quoted text: letters,
-// marks, digits, punctuation, symbols and the ASCII blank.
+// Whether a code point is shown as itself inside a quoted text: the letters,
+// marks, numbers, punctuation and symbols of the Unicode character database
+// (printable_ranges.inc names its version), and the ASCII blank.
 bool is_printable(char32_t code_point);
 
 }  // namespace korvane::cli

@@ -38,9 +38,10 @@ bool read_all(HANDLE file, std::string& out) {
 }  // namespace
 
 std::optional<std::string> read_file_bytes(const std::string& path) {
-  // Others may go on reading and writing the file meanwhile.
-  Handle file(CreateFileW(to_wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  // Others may go on reading, writing, renaming or deleting the file meanwhile.
+  Handle file(CreateFileW(to_wide(path).c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) return std::nullopt;
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.get(), &size)) return std::nullopt;

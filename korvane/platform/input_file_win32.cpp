@@ -7,9 +7,11 @@
 namespace korvane::platform {
 namespace {
 
+// The program that wrote the input may still hold it open, for writing or
+// even for deleting: the file is only read, so nothing is refused to others.
 HANDLE open_for_reading(const std::wstring& name, DWORD flags) {
-  return CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags,
-                     nullptr);
+  return CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, flags, nullptr);
 }
 
 bool is_directory(const std::wstring& name) {

@@ -1,5 +1,7 @@
 // Writing a file safely: the bytes go to a temporary file beside the target,
-// which replaces the target only when the whole write succeeded.
+// which replaces the target only when the whole write succeeded. A path that
+// is a symbolic link names its target: the target is replaced and the link
+// kept. A device or a pipe is written into in place.
 #pragma once
 
 #include <memory>

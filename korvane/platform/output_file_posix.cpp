@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace korvane::platform {
 
 struct OutputFile::Native {
   int fd = -1;
-  std::string temporary;
+  std::string target;     // the file that the path names, through its symbolic links
+  std::string temporary;  // empty when the target is written in place
 };
 
 namespace {
@@ -62,6 +64,51 @@ bool write_all(int fd, std::string_view data, int& error_number) {
   return true;
 }
 
+// The file that path names once its symbolic links are followed: the save
+// replaces that file and keeps the links. A dangling link names the file it
+// would create. Gives 0, or the error number.
+int follow_links(std::string& path) {
+  for (int hops = 0;; ++hops) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+    if (!S_ISLNK(info.st_mode)) return 0;
+    if (hops == 40) return ELOOP;
+    std::vector<char> target(PATH_MAX + 1);
+    ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) return errno;
+    if (static_cast<size_t>(n) >= target.size()) return ENAMETOOLONG;
+    std::string next(target.data(), static_cast<size_t>(n));
+    if (next.empty()) return ENOENT;
+    if (next.front() != '/') {
+      std::string folder = folder_of(path);
+      next = (folder == "/" ? "" : folder) + "/" + next;
+    }
+    path = std::move(next);
+  }
+}
+
+// Whether the target exists and is no regular file: a device or a pipe is
+// written into as it stands, since replacing it would put a file in its place.
+bool is_special_file(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+// Opens a device or a pipe for writing in place. Gives the descriptor, or -1
+// with errno set.
+int open_in_place(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return -1;
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    int error_number = errno;
+    ::close(fd);
+    errno = error_number;
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 OutputFile::OutputFile(std::string path, std::unique_ptr<Native> native)
@@ -72,13 +119,28 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, std::str
     error = failure("open", path, ENOENT);
     return nullptr;
   }
+  auto native = std::make_unique<Native>();
+  native->target = path;
+  if (int link_error = follow_links(native->target)) {
+    error = failure("open", path, link_error);
+    return nullptr;
+  }
+  const std::string& target = native->target;
+  if (is_special_file(target)) {
+    native->fd = open_in_place(target);
+    if (native->fd < 0) {
+      error = failure("open", path, errno);
+      return nullptr;
+    }
+    return std::unique_ptr<OutputFile>(new OutputFile(path, std::move(native)));
+  }
   mode_t mode = default_mode();
-  if (int probe_error = probe_target(path, mode)) {
+  if (int probe_error = probe_target(target, mode)) {
     error = failure("open", path, probe_error);
     return nullptr;
   }
-  std::string folder = folder_of(path);
-  std::string pattern = (folder == "/" ? "" : folder) + "/." + name_of(path) + ".XXXXXX";
+  std::string folder = folder_of(target);
+  std::string pattern = (folder == "/" ? "" : folder) + "/." + name_of(target) + ".XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd = ::mkostemp(name.data(), O_CLOEXEC);
@@ -86,7 +148,6 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, std::str
     error = failure("open", path, errno);
     return nullptr;
   }
-  auto native = std::make_unique<Native>();
   native->fd = fd;
   native->temporary = name.data();
   // mkstemp makes the file private; give it the target's permissions instead.
@@ -122,7 +183,11 @@ bool OutputFile::commit() {
     error_ = failure("write", path_, errno);
     return false;
   }
-  if (::rename(native_->temporary.c_str(), path_.c_str()) != 0) {
+  if (native_->temporary.empty()) {
+    done_ = true;
+    return true;
+  }
+  if (::rename(native_->temporary.c_str(), native_->target.c_str()) != 0) {
     error_ = failure("open", path_, errno);
     return false;
   }
@@ -133,7 +198,7 @@ bool OutputFile::commit() {
 OutputFile::~OutputFile() {
   if (done_) return;
   if (native_->fd >= 0) ::close(native_->fd);
-  ::unlink(native_->temporary.c_str());
+  if (!native_->temporary.empty()) ::unlink(native_->temporary.c_str());
 }
 
 }  // namespace korvane::platform

@@ -8,8 +8,8 @@ namespace korvane::platform {
 
 struct OutputFile::Native {
   HANDLE handle = INVALID_HANDLE_VALUE;
-  std::wstring target;
-  std::wstring temporary;
+  std::wstring target;     // the file that the path names, through its symbolic links
+  std::wstring temporary;  // empty when the target is written in place
 };
 
 namespace {
@@ -27,19 +27,42 @@ std::wstring folder_of(const std::wstring& path) {
   return path.substr(0, separator + 1);
 }
 
-// Opens an existing target for writing, without creating or truncating it, to
-// learn whether it can be written: a directory, a read-only file and a file
-// that another program holds open against writing all fail here.
-DWORD probe_target(const std::wstring& path) {
-  HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE,
+// "\\?\C:\dir\name" as "C:\dir\name", "\\?\UNC\server\share" as "\\server\share".
+std::wstring without_long_path_prefix(std::wstring path) {
+  if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\" + path.substr(7);
+  if (path.rfind(L"\\\\?\\", 0) == 0) return path.substr(4);
+  return path;
+}
+
+// What an existing target is, learnt by opening it for writing without
+// creating or truncating it: a directory, a read-only file and a file that
+// another program holds open against writing all fail here. A symbolic link
+// is followed to the file that it names, which the save then replaces,
+// keeping the link; a device or a pipe is kept open to be written in place.
+struct TargetProbe {
+  DWORD error = ERROR_SUCCESS;
+  HANDLE in_place = INVALID_HANDLE_VALUE;
+};
+
+TargetProbe probe_target(std::wstring& target) {
+  TargetProbe probe;
+  HANDLE handle = CreateFileW(target.c_str(), GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
+    probe.error = error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
+    return probe;
   }
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    probe.in_place = handle;
+    return probe;
+  }
+  wchar_t final_path[MAX_PATH * 4];
+  DWORD length = GetFinalPathNameByHandleW(handle, final_path, MAX_PATH * 4, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (length > 0 && length < MAX_PATH * 4) target = without_long_path_prefix(std::wstring(final_path, length));
   CloseHandle(handle);
-  return ERROR_SUCCESS;
+  return probe;
 }
 
 }  // namespace
@@ -50,9 +73,14 @@ OutputFile::OutputFile(std::string path, std::unique_ptr<Native> native)
 std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, std::string& error) {
   auto native = std::make_unique<Native>();
   native->target = to_wide(path);
-  if (DWORD probe_error = probe_target(native->target)) {
-    error = failure("open", path, probe_error);
+  const TargetProbe probe = probe_target(native->target);
+  if (probe.error != ERROR_SUCCESS) {
+    error = failure("open", path, probe.error);
     return nullptr;
+  }
+  if (probe.in_place != INVALID_HANDLE_VALUE) {
+    native->handle = probe.in_place;
+    return std::unique_ptr<OutputFile>(new OutputFile(path, std::move(native)));
   }
   wchar_t temporary[MAX_PATH + 1] = {};
   if (GetTempFileNameW(folder_of(native->target).c_str(), L"kvn", 0, temporary) == 0) {
@@ -89,7 +117,8 @@ bool OutputFile::commit() {
   if (done_ || !error_.empty()) return false;
   HANDLE handle = native_->handle;
   native_->handle = INVALID_HANDLE_VALUE;
-  if (!FlushFileBuffers(handle)) {
+  const bool in_place = native_->temporary.empty();
+  if (!FlushFileBuffers(handle) && !in_place) {  // devices and pipes may not flush
     error_ = failure("write", path_, GetLastError());
     CloseHandle(handle);
     return false;
@@ -97,6 +126,10 @@ bool OutputFile::commit() {
   if (!CloseHandle(handle)) {
     error_ = failure("write", path_, GetLastError());
     return false;
+  }
+  if (in_place) {
+    done_ = true;
+    return true;
   }
   if (!MoveFileExW(native_->temporary.c_str(), native_->target.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -110,7 +143,7 @@ bool OutputFile::commit() {
 OutputFile::~OutputFile() {
   if (done_) return;
   if (native_->handle != INVALID_HANDLE_VALUE) CloseHandle(native_->handle);
-  DeleteFileW(native_->temporary.c_str());
+  if (!native_->temporary.empty()) DeleteFileW(native_->temporary.c_str());
 }
 
 }  // namespace korvane::platform

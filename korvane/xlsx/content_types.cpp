@@ -17,6 +17,14 @@ bool ContentTypes::parse(std::string_view xml, std::string& error) {
   return true;
 }
 
+void ContentTypes::reset_to_basic_defaults() {
+  doc_.reset();
+  prefix_.clear();
+  doc_.append_child("Types").append_attribute("xmlns").set_value(std::string(kContentTypesNamespace).c_str());
+  add_default("rels", "application/vnd.openxmlformats-package.relationships+xml");
+  add_default("xml", "application/xml");
+}
+
 pugi::xml_node ContentTypes::find_override(std::string_view part_name) const {
   for (pugi::xml_node n : doc_.document_element().children()) {
     if (is_element(n, prefix_, "Override") &&

@@ -12,6 +12,9 @@ namespace korvane::xlsx {
 class ContentTypes {
  public:
   bool parse(std::string_view xml, std::string& error);
+  // Starts a list anew with the defaults that every package needs: the
+  // relationships parts and XML parts.
+  void reset_to_basic_defaults();
 
   // Part names as in the list, with the leading slash ("/xl/sharedStrings.xml");
   // compared without regard to ASCII case, as the package's names are.

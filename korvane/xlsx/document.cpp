@@ -4,6 +4,7 @@
 #include "korvane/encryption/encrypted_package.h"
 #include "korvane/platform/file_bytes.h"
 #include "korvane/xlsx/document_state.h"
+#include "korvane/xlsx/known_content_types.h"
 #include "korvane/xlsx/ooxml_names.h"
 #include "korvane/xlsx/xml_dom.h"
 #include "korvane/xlsx/xml_text.h"
@@ -46,6 +47,16 @@ bool check_well_formed(const Package& package, std::string_view name, std::strin
   return false;
 }
 
+// A package without a readable content-type list still opens; the save then
+// writes one made from what the package's parts and relationships show.
+void read_content_types(const Package& package, ContentTypes& list) {
+  const Part* part = package.find(kContentTypesPartName);
+  std::string ignored;
+  if (part && list.parse(part->data, ignored)) return;
+  list.reset_to_basic_defaults();
+  add_known_content_types(package, list);
+}
+
 }  // namespace
 
 Document::Document() : state_(std::make_unique<State>()) {}
@@ -85,13 +96,6 @@ std::unique_ptr<Document> Document::open_parts(std::vector<Part> parts, std::str
   State& s = *document->state_;
   s.package = Package(std::move(parts));
 
-  const Part* content_types = s.package.find(kContentTypesPartName);
-  if (!content_types) {
-    error = "the package has no content-type list";
-    return nullptr;
-  }
-  if (!s.content_types.parse(content_types->data, error)) return nullptr;
-
   Relationships root;
   if (!s.package.contains(kRootRelationshipsPart)) {
     error = "the package has no relationships";
@@ -127,6 +131,7 @@ std::unique_ptr<Document> Document::open_parts(std::vector<Part> parts, std::str
 
   s.shared_strings_part = related_part(s.workbook_relationships, s.workbook_part, "sharedStrings", s.package);
   if (s.shared_strings_part.empty()) s.shared_strings_part = kSharedStringsPartName;
+  read_content_types(s.package, s.content_types);
   return document;
 }
 

@@ -1,5 +1,6 @@
 // The merged ranges of a sheet, indexed so that the range holding a cell is
-// found in logarithmic time.
+// found in logarithmic steps however many ranges the sheet has and however
+// they lie.
 #pragma once
 
 #include <cstdint>
@@ -11,18 +12,32 @@ namespace korvane::xlsx {
 
 class MergedRanges {
  public:
+  // Merged ranges may not overlap; of ranges that do, the one that begins on
+  // the higher row (the earlier one where two begin on one row) stands and
+  // the other is passed over, as readers repair such sheets.
   void assign(std::vector<CellRange> ranges);
   // The range that holds p, or nullptr.
   const CellRange* find(CellPosition p) const;
   bool empty() const { return ranges_.empty(); }
 
  private:
-  const CellRange* search(size_t node, size_t low, size_t high, size_t limit, CellPosition p) const;
+  // A centred interval tree over the rows: each node holds the ranges that
+  // cross its centre row. Ranges that share a row and do not overlap have
+  // disjoint columns, so each node's ranges are sorted by their first column
+  // and at most one of them can hold a given column.
+  struct Node {
+    uint32_t center = 0;
+    uint32_t begin = 0;  // the node's ranges in ranges_
+    uint32_t end = 0;
+    int32_t below = -1;  // the node of the ranges above the centre row (lower row numbers)
+    int32_t beyond = -1;  // the node of the ranges past it
+  };
 
-  std::vector<CellRange> ranges_;  // sorted by top row
-  // Tree over ranges_ (leaves from index leaves_) of the largest bottom row below each node.
-  std::vector<uint32_t> max_last_row_;
-  size_t leaves_ = 0;
+  int32_t build(std::vector<CellRange> ranges);
+
+  std::vector<CellRange> ranges_;
+  std::vector<Node> nodes_;
+  int32_t root_ = -1;
 };
 
 }  // namespace korvane::xlsx

@@ -203,19 +203,36 @@ bool Worksheet::parse_document(std::string_view xml, std::string& error) {
 
 void Worksheet::parse_columns(pugi::xml_node cols) {
   const std::string& prefix = prefix_name_;
+  // The first range that covers a column is the one that counts. Each column
+  // is set once: next_unset leads past the columns already set (with paths
+  // halved on the way), so a million ranges over every column cost no more
+  // than one.
+  std::vector<uint32_t> next_unset;
+  auto first_unset = [&](uint32_t c) {
+    while (next_unset[c] != c) {
+      next_unset[c] = next_unset[next_unset[c]];
+      c = next_unset[c];
+    }
+    return c;
+  };
   for (pugi::xml_node col : cols.children()) {
     if (!is_element(col, prefix, "col")) continue;
     uint64_t min = 0;
     uint64_t max = 0;
     const uint32_t style = style_attribute(col, "style");
     if (style == kNone || !parse_unsigned(col.attribute("min").value(), min) ||
-        !parse_unsigned(col.attribute("max").value(), max) || min == 0 || min > max) {
+        !parse_unsigned(col.attribute("max").value(), max) || min == 0 || min > max || min > kMaxColumn) {
       continue;
     }
-    if (column_styles_.empty()) column_styles_.assign(kMaxColumn + 1, kNone);
-    // The first range that covers a column is the one that counts.
-    for (uint64_t c = min; c <= std::min<uint64_t>(max, kMaxColumn); ++c) {
-      if (column_styles_[c] == kNone) column_styles_[c] = style;
+    if (column_styles_.empty()) {
+      column_styles_.assign(kMaxColumn + 1, kNone);
+      next_unset.resize(kMaxColumn + 2);
+      for (uint32_t c = 0; c < next_unset.size(); ++c) next_unset[c] = c;
+    }
+    const auto last = static_cast<uint32_t>(std::min<uint64_t>(max, kMaxColumn));
+    for (uint32_t c = first_unset(static_cast<uint32_t>(min)); c <= last; c = first_unset(c + 1)) {
+      column_styles_[c] = style;
+      next_unset[c] = c + 1;
     }
   }
 }

@@ -106,31 +106,30 @@ void append_end_tag(std::string& out, pugi::xml_node node) {
   out.push_back('>');
 }
 
-void append_node(std::string& out, pugi::xml_node node) {
+namespace {
+
+// Writes a node that has no children to write, or the start of one that has:
+// true when its children follow.
+bool append_node_start(std::string& out, pugi::xml_node node) {
   switch (node.type()) {
     case pugi::node_element:
-      if (!node.first_child()) {
-        append_start_tag(out, node);
-        out.insert(out.size() - 1, "/");
-        return;
-      }
       append_start_tag(out, node);
-      for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        append_node(out, child);
-      }
-      append_end_tag(out, node);
-      return;
+      if (node.first_child()) return true;
+      out.insert(out.size() - 1, "/");
+      return false;
+    case pugi::node_document:
+      return static_cast<bool>(node.first_child());
     case pugi::node_pcdata:
       append_escaped_text(out, node.value());
-      return;
+      return false;
     case pugi::node_cdata:
       append_cdata(out, node.value());
-      return;
+      return false;
     case pugi::node_comment:
       out += "<!--";
       out += node.value();
       out += "-->";
-      return;
+      return false;
     case pugi::node_pi:
       out += "<?";
       out += node.name();
@@ -139,14 +138,33 @@ void append_node(std::string& out, pugi::xml_node node) {
         out += node.value();
       }
       out += "?>";
-      return;
-    case pugi::node_document:
-      for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        append_node(out, child);
-      }
-      return;
+      return false;
     default:  // declarations and document types are not carried over
-      return;
+      return false;
+  }
+}
+
+void append_node_end(std::string& out, pugi::xml_node node) {
+  if (node.type() == pugi::node_element) append_end_tag(out, node);
+}
+
+}  // namespace
+
+// A walk over the tree without recursion: markup may be nested deeper than
+// any stack would hold.
+void append_node(std::string& out, pugi::xml_node node) {
+  pugi::xml_node current = node;
+  for (;;) {
+    if (append_node_start(out, current)) {
+      current = current.first_child();
+      continue;
+    }
+    while (current != node && !current.next_sibling()) {
+      current = current.parent();
+      append_node_end(out, current);
+    }
+    if (current == node) return;
+    current = current.next_sibling();
   }
 }
 

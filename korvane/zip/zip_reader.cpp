@@ -27,6 +27,7 @@ struct EntryHeader {
   std::string name;
   uint16_t flags = 0;
   uint16_t method = 0;
+  uint32_t crc = 0;
   uint64_t compressed_size = 0;
   uint64_t uncompressed_size = 0;
   uint64_t local_offset = 0;
@@ -144,6 +145,7 @@ std::optional<EntryHeader> read_central_header(std::string_view archive, uint64_
   EntryHeader entry;
   entry.flags = get16(archive, p + 8);
   entry.method = get16(archive, p + 10);
+  entry.crc = get32(archive, p + 16);
   uint32_t raw_compressed = get32(archive, p + 20);
   uint32_t raw_uncompressed = get32(archive, p + 24);
   uint32_t raw_offset = get32(archive, p + 42);
@@ -189,9 +191,15 @@ bool declared_total_within_limit(const std::vector<EntryHeader>& entries) {
   return true;
 }
 
-// The entry's compressed bytes, found through its local header.
-std::optional<std::string_view> compressed_bytes(std::string_view archive, uint64_t base,
-                                                 const EntryHeader& entry, std::string& error) {
+// Where an entry lies in the archive: its local header and the compressed
+// bytes after it.
+struct EntryData {
+  uint64_t local_at = 0;
+  std::string_view compressed;
+};
+
+std::optional<EntryData> locate_data(std::string_view archive, uint64_t base, const EntryHeader& entry,
+                                     std::string& error) {
   uint64_t at = entry.local_offset + base;
   if (entry.local_offset > archive.size() || !fits(archive, at, kLocalHeaderSize) ||
       get32(archive, static_cast<size_t>(at)) != kLocalHeaderSignature) {
@@ -204,7 +212,22 @@ std::optional<std::string_view> compressed_bytes(std::string_view archive, uint6
     error = "entry data out of bounds: " + entry.name;
     return std::nullopt;
   }
-  return archive.substr(static_cast<size_t>(data_at), static_cast<size_t>(entry.compressed_size));
+  return EntryData{at, archive.substr(static_cast<size_t>(data_at), static_cast<size_t>(entry.compressed_size))};
+}
+
+// Each entry's header and data must be its own: entries that share bytes
+// (several central headers naming one local entry, or data running into the
+// next entry) would let a small archive stand for many copies of a part.
+bool entries_overlap(std::string_view archive, std::vector<EntryData> located) {
+  std::sort(located.begin(), located.end(),
+            [](const EntryData& a, const EntryData& b) { return a.local_at < b.local_at; });
+  for (size_t i = 1; i < located.size(); ++i) {
+    const EntryData& before = located[i - 1];
+    const uint64_t before_end =
+        static_cast<uint64_t>(before.compressed.data() - archive.data()) + before.compressed.size();
+    if (located[i].local_at < before_end) return true;
+  }
+  return false;
 }
 
 class Inflater {
@@ -223,6 +246,15 @@ class Inflater {
   bool ready_ = false;
 };
 
+uint32_t crc_of(uint32_t crc, std::string_view data) {
+  while (!data.empty()) {
+    size_t n = std::min<size_t>(data.size(), size_t{1} << 30);
+    crc = static_cast<uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(n)));
+    data.remove_prefix(n);
+  }
+  return crc;
+}
+
 // Room for the whole part up front where the declaration is plausible; a
 // declaration that cannot be met in memory leaves the part to grow as its
 // data really comes.
@@ -235,35 +267,37 @@ void reserve_for(std::string& out, uint64_t declared, size_t compressed_size) {
   }
 }
 
-// Inflates a raw deflate stream into at most `limit` bytes; damaged data ends
-// the output where decompression stops.
-bool inflate_into(std::string_view compressed, uint64_t limit, std::string& out) {
+enum class Inflated { kWhole, kDamaged, kCannotStart };
+
+// Inflates a raw deflate stream that must end after exactly `size` bytes;
+// output beyond them is never kept.
+Inflated inflate_exactly(std::string_view compressed, uint64_t size, std::string& out) {
   Inflater inflater;
-  if (!inflater.ready()) return false;
-  reserve_for(out, limit, compressed.size());
+  if (!inflater.ready()) return Inflated::kCannotStart;
+  reserve_for(out, size, compressed.size());
   z_stream& stream = inflater.stream();
   constexpr size_t kChunk = size_t{1} << 30;  // avail_in is 32-bit
   char buffer[64 * 1024];
   size_t consumed = 0;
-  while (out.size() < limit) {
+  for (;;) {
     size_t in_now = std::min(compressed.size() - consumed, kChunk);
-    size_t out_now = static_cast<size_t>(std::min<uint64_t>(sizeof buffer, limit - out.size()));
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data() + consumed));
     stream.avail_in = static_cast<uInt>(in_now);
     stream.next_out = reinterpret_cast<Bytef*>(buffer);
-    stream.avail_out = static_cast<uInt>(out_now);
+    stream.avail_out = sizeof buffer;
     int status = inflate(&stream, Z_NO_FLUSH);
     size_t used = in_now - stream.avail_in;
-    size_t made = out_now - stream.avail_out;
+    size_t made = sizeof buffer - stream.avail_out;
     consumed += used;
+    if (made > size - out.size()) return Inflated::kDamaged;  // more than declared
     out.append(buffer, made);
-    if (status == Z_STREAM_END) break;
-    bool stuck = used == 0 && made == 0;
-    if (status != Z_OK || stuck) break;  // damaged or cut short: keep what came out
+    if (status == Z_STREAM_END) return out.size() == size ? Inflated::kWhole : Inflated::kDamaged;
+    if (status == Z_MEM_ERROR) throw std::bad_alloc();
+    if (status != Z_OK || (used == 0 && made == 0)) return Inflated::kDamaged;  // broken or cut short
   }
-  return true;
 }
 
+// The entry's data, checked against its declared size and checksum.
 bool extract(std::string_view compressed, const EntryHeader& entry, std::string& out,
              std::string& error) {
   if (entry.uncompressed_size > std::numeric_limits<size_t>::max() / 2) {
@@ -271,11 +305,25 @@ bool extract(std::string_view compressed, const EntryHeader& entry, std::string&
     return false;
   }
   if (entry.method == kMethodStored) {
-    out.assign(compressed.substr(0, static_cast<size_t>(entry.uncompressed_size)));
-    return true;
+    if (compressed.size() != entry.uncompressed_size) {
+      error = "damaged data of " + entry.name;
+      return false;
+    }
+    out.assign(compressed);
+  } else {
+    switch (inflate_exactly(compressed, entry.uncompressed_size, out)) {
+      case Inflated::kWhole:
+        break;
+      case Inflated::kDamaged:
+        error = "damaged data of " + entry.name;
+        return false;
+      case Inflated::kCannotStart:
+        error = "cannot start decompression of " + entry.name;
+        return false;
+    }
   }
-  if (!inflate_into(compressed, entry.uncompressed_size, out)) {
-    error = "cannot start decompression of " + entry.name;
+  if (crc_of(0, out) != entry.crc) {
+    error = "damaged data of " + entry.name;
     return false;
   }
   return true;
@@ -313,15 +361,25 @@ std::optional<std::vector<ZipPart>> read_entries(std::string_view archive, std::
     error = "declared uncompressed size exceeds the limit";
     return std::nullopt;
   }
-  std::vector<ZipPart> parts;
-  parts.reserve(entries->size());
+  std::vector<const EntryHeader*> files;
+  std::vector<EntryData> located;
   for (const EntryHeader& entry : *entries) {
     if (is_directory(entry)) continue;
     if (!can_decompress(entry, error)) return std::nullopt;
-    std::optional<std::string_view> compressed = compressed_bytes(archive, base, entry, error);
-    if (!compressed) return std::nullopt;
-    ZipPart part{entry.name, {}};
-    if (!extract(*compressed, entry, part.data, error)) return std::nullopt;
+    std::optional<EntryData> data = locate_data(archive, base, entry, error);
+    if (!data) return std::nullopt;
+    files.push_back(&entry);
+    located.push_back(*data);
+  }
+  if (entries_overlap(archive, located)) {
+    error = "entries share their data";
+    return std::nullopt;
+  }
+  std::vector<ZipPart> parts;
+  parts.reserve(files.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    ZipPart part{files[i]->name, {}};
+    if (!extract(located[i].compressed, *files[i], part.data, error)) return std::nullopt;
     parts.push_back(std::move(part));
   }
   return parts;

@@ -26,10 +26,10 @@ inline constexpr uint64_t kMaxDeclaredUncompressedTotal = 16'777'216'000;
 // ZIP archive, when the declared uncompressed sizes add up to more than
 // kMaxDeclaredUncompressedTotal (checked before anything is inflated), when an
 // entry cannot be opened for decompression (unsupported method, encryption,
-// damaged or out-of-bounds headers), or when an entry cannot be held in memory.
-//
-// Compressed data that is damaged is taken as far as it decompresses; no part
-// ever grows beyond its declared uncompressed size.
+// damaged or out-of-bounds headers), when two entries share bytes of the
+// archive, when an entry's data is damaged (it does not decompress to exactly
+// its declared size, or its CRC-32 is not the declared one), or when an entry
+// cannot be held in memory. No part ever grows beyond its declared size.
 std::optional<std::vector<ZipPart>> read_zip(std::string_view archive, std::string& error);
 
 }  // namespace korvane::zip

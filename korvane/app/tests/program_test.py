@@ -11,6 +11,7 @@ import argparse
 import os
 import re
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -427,6 +428,38 @@ class Fill(ProgramTest):
                          ["Title", "1", "2", "=A1", "quoted\tfield", None, "x"])
         # The template itself is untouched.
         self.assertEqual(openpyxl.load_workbook(self.path("base.xlsx"))["QELD"]["A2"].value, None)
+
+
+class Hostile(ProgramTest):
+    """Files shaped to break the program: each run ends as the program's
+    own ways out allow, never with a crash."""
+
+    def setUp(self):
+        super().setUp()
+        make_template(self.path(TEMPLATE))
+        write_input(self.path("in.txt"), "h\nfilled\n")
+
+    def test_output_name_that_is_a_symbolic_link_keeps_the_link(self):
+        os.mkdir(self.path("real"))
+        with open(self.path("real", "book.xlsx"), "wb") as f:
+            f.write(b"old")
+        os.symlink(os.path.join("real", "book.xlsx"), self.path("out.xlsx"))
+        run = self.run_once("-i", "in.txt", "-o", "out.xlsx", "-y")
+        self.assertEqual((run.status, run.out, run.err), (0, b"2 rows processed.\n", b""))
+        self.assertTrue(os.path.islink(self.path("out.xlsx")))
+        self.assertEqual(os.readlink(self.path("out.xlsx")), os.path.join("real", "book.xlsx"))
+        self.assertEqual(openpyxl.load_workbook(self.path("real", "book.xlsx"))["QELD"]["A2"].value,
+                         "filled")
+        self.assertEqual(sorted(os.listdir(self.path("real"))), ["book.xlsx"])
+
+    def test_output_link_to_a_device_writes_into_the_device(self):
+        os.symlink("/dev/null", self.path("out.xlsx"))
+        run = self.run_once("-i", "in.txt", "-o", "out.xlsx", "-y")
+        self.assertEqual((run.status, run.out, run.err), (0, b"2 rows processed.\n", b""))
+        self.assertTrue(os.path.islink(self.path("out.xlsx")))
+        self.assertEqual(os.readlink(self.path("out.xlsx")), "/dev/null")
+        self.assertTrue(stat.S_ISCHR(os.stat("/dev/null").st_mode))
+        self.assertEqual(self.files(), [TEMPLATE, "in.txt", "out.xlsx"])
 
 
 def main():

@@ -40,6 +40,12 @@ INSTANTIATE_TEST_SUITE_P(
         QuoteCase{"\xef\xbf\xbe", "\"\\ufffe\""},
         QuoteCase{"\xf3\xa0\x80\x81", "\"\\U000e0001\""},
         QuoteCase{"\xf4\x8f\xbf\xbd", "\"\\U0010fffd\""},
+        // Unassigned code points, also inside assigned blocks.
+        QuoteCase{"\xcd\xb8", "\"\\u0378\""},
+        QuoteCase{"\xd6\x90", "\"\\u0590\""},
+        QuoteCase{"\xf0\x9f\xab\xaf", "\"\\U0001faef\""},
+        QuoteCase{"\xf3\xb0\x80\x80", "\"\\U000f0000\""},
+        QuoteCase{"\xe2\x80\xa9\xe3\x80\x80", "\"\\u2029\\u3000\""},
         // Bytes that are not valid UTF-8, one escape each.
         QuoteCase{"\xff", "\"\\xff\""},
         QuoteCase{"a\xc3", "\"a\\xc3\""},
@@ -62,6 +68,16 @@ TEST(IsPrintable, DrawsTheLineAtTheRangeEnds) {
   EXPECT_FALSE(is_printable(0x1FFFF));
   EXPECT_TRUE(is_printable(0x20000));
   EXPECT_TRUE(is_printable(0xE0100));
+  EXPECT_FALSE(is_printable(0x0378));
+  EXPECT_FALSE(is_printable(0x0379));
+  EXPECT_TRUE(is_printable(0x037A));
+  EXPECT_FALSE(is_printable(0xD800));
+  EXPECT_FALSE(is_printable(0xDFFF));
+  EXPECT_FALSE(is_printable(0x10FFFF));
+  EXPECT_FALSE(is_printable(0x110000));
+  // Assigned in Unicode 15.0.
+  EXPECT_TRUE(is_printable(0x1FAE8));
+  EXPECT_TRUE(is_printable(0x31350));
 }
 
 }  // namespace

@@ -36,18 +36,20 @@ TEST(ReadFileBytes, FailsForWhatIsNoReadableFile) {
 }
 
 #ifdef _WIN32
-// The template may be the output too: the file must be closed again, and may
-// be read while another program has it open for writing.
+// The template may be the output too: the file must be closed again. It is
+// read while another program holds it open for writing or deleting, as the
+// program that saved it may.
 TEST(ReadFileBytes, ClosesTheFileAndSharesIt) {
   TestFolder folder;
   std::string path = folder.file("shared.xlsx");
   testing::write_text(path, "abc");
-  HANDLE writer = CreateFileW(to_wide(path).c_str(), GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(read_file_bytes(path), "abc");
-  CloseHandle(writer);
+  for (const DWORD access : {DWORD{GENERIC_WRITE}, DWORD{GENERIC_WRITE | DELETE}, DWORD{DELETE}}) {
+    HANDLE holder = CreateFileW(to_wide(path).c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE) << access;
+    EXPECT_EQ(read_file_bytes(path), "abc") << access;
+    CloseHandle(holder);
+  }
 
   HANDLE exclusive = CreateFileW(to_wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

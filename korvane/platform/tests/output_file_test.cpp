@@ -178,6 +178,64 @@ TEST_F(OutputFileTest, ReadOnlyTargetGivesOpenError) {
   EXPECT_EQ(read_text(path), "kept");
 }
 
+// An output name that is a symbolic link (of any form, in a chain, or
+// dangling) replaces the file that the links lead to and keeps every link.
+TEST_F(OutputFileTest, SymbolicLinkKeepsTheLinkAndReplacesItsTarget) {
+  std::filesystem::create_directory(folder_.path() / "real");
+  const std::string target = folder_.file("real/book.xlsx");
+  const struct {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> links;  // name, what it points at
+    bool target_exists;
+  } cases[] = {
+      {"relative link", {{"out.xlsx", "real/book.xlsx"}}, true},
+      {"absolute link", {{"out.xlsx", target}}, true},
+      {"chain of links", {{"out.xlsx", "middle.xlsx"}, {"middle.xlsx", "real/../real/book.xlsx"}}, true},
+      {"dangling link", {{"out.xlsx", "real/book.xlsx"}}, false},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(testing::from_utf8(target));
+    if (c.target_exists) {
+      write_text(target, "old");
+      chmod(target.c_str(), 0640);
+    }
+    for (const auto& [name, points_at] : c.links) {
+      ASSERT_EQ(symlink(points_at.c_str(), folder_.file(name).c_str()), 0) << c.label;
+    }
+    auto file = create(folder_.file("out.xlsx"));
+    ASSERT_TRUE(file && file->write("new") && file->commit()) << c.label << ": " << error_;
+    file.reset();
+    for (const auto& [name, points_at] : c.links) {
+      EXPECT_TRUE(std::filesystem::is_symlink(folder_.path() / name)) << c.label << ": " << name;
+      std::filesystem::remove(folder_.path() / name);
+    }
+    EXPECT_EQ(read_text(target), "new") << c.label;
+    if (c.target_exists) {
+      EXPECT_EQ(mode_of(target), 0640u) << c.label;
+    }
+    EXPECT_EQ(folder_.entry_count(), 1u) << c.label << ": temporary file left behind";
+  }
+}
+
+TEST_F(OutputFileTest, LinkToADeviceWritesIntoTheDeviceAndKeepsBoth) {
+  const std::string link = folder_.file("out.xlsx");
+  ASSERT_EQ(symlink("/dev/null", link.c_str()), 0);
+  auto file = create(link);
+  ASSERT_TRUE(file && file->write(std::string(100'000, 'x')) && file->commit()) << error_;
+  file.reset();
+  EXPECT_TRUE(std::filesystem::is_symlink(testing::from_utf8(link)));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  EXPECT_EQ(folder_.entry_count(), 1u);
+}
+
+TEST_F(OutputFileTest, LinkThatLeadsToItselfGivesOpenError) {
+  const std::string link = folder_.file("loop.xlsx");
+  ASSERT_EQ(symlink("loop.xlsx", link.c_str()), 0);
+  EXPECT_FALSE(create(link));
+  EXPECT_EQ(error_, "open " + link + ": Too many levels of symbolic links");
+  EXPECT_TRUE(std::filesystem::is_symlink(testing::from_utf8(link)));
+}
+
 // A file-size limit makes the write fail as a full disk would.
 TEST_F(OutputFileTest, FailedWriteReportsAndKeepsTheTarget) {
   std::string path = folder_.file("big.xlsx");

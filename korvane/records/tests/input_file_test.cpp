@@ -9,6 +9,12 @@
 #include "byte_sources.h"
 #include "korvane/records/record_reader.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "korvane/platform/wide_text.h"
+#endif
+
 namespace korvane::platform {
 namespace {
 
@@ -90,6 +96,41 @@ TEST_F(InputFileTest, DirectoryFailsAtItsFirstRead) {
   EXPECT_EQ(error, prefix + "Is a directory");
 #endif
 }
+
+#ifdef _WIN32
+HANDLE open_with(const std::string& name, DWORD access, DWORD share) {
+  return CreateFileW(to_wide(name).c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
+}
+
+std::string read_all(InputFile& file) {
+  std::string got;
+  char buffer[4096];
+  for (records::ReadChunk chunk; (chunk = file.read(buffer, sizeof buffer)).count > 0;) {
+    got.append(buffer, chunk.count);
+  }
+  return got;
+}
+
+// The program that exported the input may still hold it open for writing or
+// deleting; and while the input is read, others may still open it so.
+TEST_F(InputFileTest, SharesReadingWritingAndDeletion) {
+  const std::string name = write("held.txt", "held bytes");
+  for (const DWORD access : {DWORD{GENERIC_WRITE}, DWORD{GENERIC_WRITE | DELETE}, DWORD{DELETE}}) {
+    HANDLE holder = open_with(name, access, FILE_SHARE_READ);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE) << access;
+    auto file = InputFile::open(name);
+    EXPECT_NE(file, nullptr) << access;
+    if (file) EXPECT_EQ(read_all(*file), "held bytes") << access;
+    CloseHandle(holder);
+  }
+  auto file = InputFile::open(name);
+  ASSERT_NE(file, nullptr);
+  HANDLE writer = open_with(name, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+  EXPECT_NE(writer, INVALID_HANDLE_VALUE);
+  if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+}
+#endif
 
 }  // namespace
 }  // namespace korvane::platform

@@ -62,7 +62,6 @@ TEST(DocumentOpen, FailsForEveryUnusablePackage) {
     const char* why;
     void (*spoil)(std::vector<Part>&);
   } cases[] = {
-      {"no content-type list", [](std::vector<Part>& p) { std::erase_if(p, [](const Part& x) { return x.name == "[Content_Types].xml"; }); }},
       {"no root relationships", [](std::vector<Part>& p) { std::erase_if(p, [](const Part& x) { return x.name == "_rels/.rels"; }); }},
       {"no workbook part", [](std::vector<Part>& p) { std::erase_if(p, [](const Part& x) { return x.name == "xl/workbook.xml"; }); }},
       {"no office-document relationship", [](std::vector<Part>& p) {
@@ -84,6 +83,49 @@ TEST(DocumentOpen, FailsForEveryUnusablePackage) {
     std::string error;
     EXPECT_FALSE(Document::open_parts(std::move(parts), error)) << c.why;
     EXPECT_FALSE(error.empty()) << c.why;
+  }
+}
+
+// Without a readable content-type list the template opens, and the save
+// writes one that names every part whose type the relationships show.
+TEST(DocumentOpen, OpensWithoutAUsableContentTypeListAndSavesANewOne) {
+  const char* const lists[] = {nullptr, "<Types", "<Types xmlns=\"urn:other\"/>"};
+  for (const char* list : lists) {
+    Fixture fixture;
+    fixture.sheets.push_back({"Chart", "<chartsheet/>", "chartsheets", "chartsheet"});
+    fixture.extra_parts = {{"xl/media/image1.PNG", "png"}, {"docProps/core.xml", "<coreProperties/>"}};
+    std::vector<Part> parts = fixture.parts();
+    std::erase_if(parts, [](const Part& x) { return x.name == "[Content_Types].xml"; });
+    if (list) parts.push_back({"[Content_Types].xml", list});
+    for (Part& x : parts) {
+      if (x.name == "_rels/.rels") {
+        x.data.insert(x.data.find("</Relationships>"),
+                      "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/"
+                      "relationships/metadata/core-properties\" Target=\"docProps/core.xml\"/>");
+      }
+    }
+    std::string error;
+    auto document = Document::open_parts(parts, error);
+    ASSERT_TRUE(document) << (list ? list : "no list") << ": " << error;
+    EXPECT_FALSE(document->set_cell_text("QELD", "A2", "x"));
+    const MemorySink out = saved(*document);
+    const auto types = parsed(out.part("[Content_Types].xml"));
+    auto type_of = [&](const std::string& query) {
+      return std::string(types.select_node(query.c_str()).node().attribute("ContentType").value());
+    };
+    const std::string ns = "application/vnd.openxmlformats-officedocument.";
+    EXPECT_EQ(type_of("/Types/Default[@Extension='rels']"), "application/vnd.openxmlformats-package.relationships+xml");
+    EXPECT_EQ(type_of("/Types/Default[@Extension='xml']"), "application/xml");
+    EXPECT_EQ(type_of("/Types/Default[@Extension='PNG']"), "image/png");
+    EXPECT_EQ(type_of("/Types/Override[@PartName='/xl/workbook.xml']"), kXlsxType);
+    EXPECT_EQ(type_of("/Types/Override[@PartName='/xl/worksheets/sheet1.xml']"), ns + "spreadsheetml.worksheet+xml");
+    EXPECT_EQ(type_of("/Types/Override[@PartName='/xl/chartsheets/sheet2.xml']"), ns + "spreadsheetml.chartsheet+xml");
+    EXPECT_EQ(type_of("/Types/Override[@PartName='/xl/styles.xml']"), ns + "spreadsheetml.styles+xml");
+    EXPECT_EQ(type_of("/Types/Override[@PartName='/xl/sharedStrings.xml']"), ns + "spreadsheetml.sharedStrings+xml");
+    EXPECT_EQ(type_of("/Types/Override[@PartName='/docProps/core.xml']"),
+              "application/vnd.openxmlformats-package.core-properties+xml");
+    EXPECT_EQ(types.select_nodes("/Types/Override").size(), 6u);
+    EXPECT_EQ(cell_text(out, "xl/worksheets/sheet1.xml", "A2"), "x");
   }
 }
 

@@ -46,8 +46,9 @@ STYLES = (f'<styleSheet xmlns="{MAIN}">'
           '</styleSheet>')
 
 
-def build_template(path, sheets, shared_strings=None, calc_chain=None):
-    """sheets: list of (name, xml). Writes a workbook package with zipfile."""
+def build_template(path, sheets, shared_strings=None, calc_chain=None, content_types=True):
+    """sheets: list of (name, xml). Writes a workbook package with zipfile;
+    content_types: False leaves the content-type list out, a text replaces it."""
     types = ['<?xml version="1.0" encoding="UTF-8"?>'
              '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
              '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
@@ -78,7 +79,10 @@ def build_template(path, sheets, shared_strings=None, calc_chain=None):
     workbook.append("</sheets></workbook>")
     rels.append("</Relationships>")
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
-        z.writestr("[Content_Types].xml", "".join(types))
+        if content_types is True:
+            z.writestr("[Content_Types].xml", "".join(types))
+        elif content_types:
+            z.writestr("[Content_Types].xml", content_types)
         z.writestr("_rels/.rels", f'<Relationships xmlns="{PKG_REL}"><Relationship Id="rId1" '
                    f'Type="{REL}/officeDocument" Target="xl/workbook.xml"/></Relationships>')
         z.writestr("xl/workbook.xml", "".join(workbook))
@@ -188,6 +192,20 @@ class FillTest(unittest.TestCase):
             self.assertIn(f'Id="rId3" Type="{REL}/sharedStrings" Target="/xl/sharedStrings.xml"', rels)
         ws = openpyxl.load_workbook(self.path("out.xlsx"))["qeld"]
         self.assertEqual((ws["A2"].value, ws["B2"].value), ("x", "x"))
+
+    def test_template_without_a_usable_content_type_list_gives_a_package_that_opens(self):
+        rows = '<row r="2"><c r="B2" s="1"><v>5</v></c></row>'
+        for content_types in (False, "<Types>"):
+            build_template(self.path("t.xlsx"), [("QELD", sheet(rows)), ("Other", sheet(""))],
+                           shared_strings=f'<sst xmlns="{MAIN}"><si><t>old</t></si></sst>',
+                           content_types=content_types)
+            lines, _ = fill(self.path("t.xlsx"), self.path("out.xlsx"), [("QELD", "A2", "a"), ("QELD", "B2", "b")])
+            self.assertEqual(lines, ["ok", "ok", "save: ok"], content_types)
+            wb = openpyxl.load_workbook(self.path("out.xlsx"))
+            self.assertEqual(wb.sheetnames, ["QELD", "Other"])
+            self.assertEqual((wb["QELD"]["A2"].value, wb["QELD"]["B2"].value), ("a", "b"))
+            self.assertEqual(wb["QELD"]["B2"].fill.fgColor.rgb, "FFFFFF00")
+            os.unlink(self.path("out.xlsx"))
 
     def test_merged_range_takes_the_last_field_in_its_first_cell(self):
         merges = '<mergeCells count="1"><mergeCell ref="B2:D3"/></mergeCells>'

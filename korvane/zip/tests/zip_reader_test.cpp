@@ -225,6 +225,20 @@ INSTANTIATE_TEST_SUITE_P(
                    return build_archive({e}).bytes;
                  },
                  "entry data out of bounds"},
+        FailCase{"central_entries_naming_one_local_entry",
+                 [] {
+                   BuiltArchive b = two_entries();
+                   const size_t second_central = b.central_at + format::kCentralHeaderSize + 9;
+                   return patched(b, second_central + 42, le32(0));
+                 },
+                 "entries share their data"},
+        FailCase{"data_running_into_the_next_entry",
+                 [] {
+                   BuiltArchive b = two_entries();
+                   const uint32_t size = format::get32(b.bytes, b.central_at + 20);
+                   return patched(b, b.central_at + 20, le32(size + 8));
+                 },
+                 "entries share their data"},
         FailCase{"bzip2",
                  [] { return build_archive({with_method(stored("b.xml", "BZh9"), 12)}).bytes; },
                  "unsupported compression method 12"},
@@ -260,21 +274,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "declared uncompressed size exceeds the limit"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST(ZipReaderLimit, DeclaredTotalAtTheLimitOpensWithoutReservingIt) {
+TEST(ZipReaderLimit, DeclaredTotalAtTheLimitIsReadWithoutReservingIt) {
   std::string error;
   uint64_t half = kMaxDeclaredUncompressedTotal / 2;
   std::string bytes =
       build_archive({declaring(deflated("a", "first"), half), declaring(deflated("b", "second"), half)})
           .bytes;
-  auto parts = read(bytes, error);
-  if (sizeof(size_t) < 8) {
-    // A 32-bit process cannot hold a part of that declared size.
-    EXPECT_FALSE(parts);
-    EXPECT_EQ(error.rfind("entry too large for memory", 0), 0u) << error;
-  } else {
-    ASSERT_TRUE(parts) << error;
-    EXPECT_EQ(names_and_data(*parts), (Parts{{"a", "first"}, {"b", "second"}}));
-  }
+  EXPECT_FALSE(read(bytes, error));
+  // Refused for what its data really is, not for the memory it declares;
+  // a 32-bit process cannot even hold a part of that declared size.
+  const char* expected = sizeof(size_t) < 8 ? "entry too large for memory" : "damaged data of a";
+  EXPECT_EQ(error.rfind(expected, 0), 0u) << error;
 }
 
 std::string sample_text(size_t size) {
@@ -284,48 +294,68 @@ std::string sample_text(size_t size) {
   return text;
 }
 
-TEST(ZipReaderDamagedData, CutStreamGivesWhatDecompresses) {
-  std::string text = sample_text(200'000);
-  TestEntry e = deflated("sheet.xml", text);
-  e.payload.resize(e.payload.size() / 2);
-  e.compressed_size = e.payload.size();
-  std::string error;
-  std::string bytes = build_archive({e, stored("next", "ok")}).bytes;
-  auto parts = read(bytes, error);
-  ASSERT_TRUE(parts) << error;
-  ASSERT_EQ(parts->size(), 2u);
-  const std::string& got = (*parts)[0].data;
-  EXPECT_GT(got.size(), 0u);
-  EXPECT_LT(got.size(), text.size());
-  EXPECT_EQ(got, text.substr(0, got.size()));
-  EXPECT_EQ((*parts)[1].data, "ok");
-}
-
-TEST(ZipReaderDamagedData, GarbageStreamNeverExceedsTheDeclaredSize) {
-  std::string garbage;
-  for (int i = 0; i < 5000; ++i) garbage.push_back(static_cast<char>((i * 7919 + 13) % 251));
-  TestEntry e = deflated("g", "");
-  e.payload = garbage;
-  e.compressed_size = garbage.size();
-  e.uncompressed_size = 100;
-  std::string error;
-  std::string bytes = build_archive({e}).bytes;
-  auto parts = read(bytes, error);
-  ASSERT_TRUE(parts) << error;
-  EXPECT_LE((*parts)[0].data.size(), 100u);
-}
-
-TEST(ZipReaderDamagedData, PartIsCutToItsDeclaredSize) {
-  std::string text = sample_text(10'000);
-  TestEntry deflated_entry = deflated("d", text);
-  deflated_entry.uncompressed_size = 1000;
-  TestEntry stored_entry = stored("s", text);
-  stored_entry.uncompressed_size = 10;
-  std::string error;
-  std::string bytes = build_archive({deflated_entry, stored_entry}).bytes;
-  auto parts = read(bytes, error);
-  ASSERT_TRUE(parts) << error;
-  EXPECT_EQ(names_and_data(*parts), (Parts{{"d", text.substr(0, 1000)}, {"s", text.substr(0, 10)}}));
+// Data that does not match its intact headers is refused, whatever part of
+// it decompresses: readers refuse such a part, and a fresh checksum written
+// over it would hide the damage.
+TEST(ZipReaderDamagedData, RefusesDataThatDoesNotMatchItsHeaders) {
+  const std::string text = sample_text(200'000);
+  const struct {
+    const char* label;
+    std::function<TestEntry()> entry;
+  } cases[] = {
+      {"cut stream",
+       [&] {
+         TestEntry e = deflated("part", text);
+         e.payload.resize(e.payload.size() / 2);
+         e.compressed_size = e.payload.size();
+         return e;
+       }},
+      {"garbage stream",
+       [] {
+         TestEntry e = deflated("part", "");
+         e.payload.clear();
+         for (int i = 0; i < 5000; ++i) e.payload.push_back(static_cast<char>((i * 7919 + 13) % 251));
+         e.compressed_size = e.payload.size();
+         e.uncompressed_size = 100;
+         return e;
+       }},
+      {"more data than declared",
+       [&] {
+         TestEntry e = deflated("part", text);
+         e.uncompressed_size = 1000;
+         return e;
+       }},
+      {"less data than declared",
+       [&] {
+         TestEntry e = deflated("part", text);
+         e.uncompressed_size = text.size() + 1;
+         return e;
+       }},
+      {"checksum of other data",
+       [&] {
+         TestEntry e = deflated("part", text);
+         e.crc ^= 1;
+         return e;
+       }},
+      {"stored bytes changed",
+       [&] {
+         TestEntry e = stored("part", text);
+         e.payload[1000] ^= 0x20;
+         return e;
+       }},
+      {"stored with another size declared",
+       [&] {
+         TestEntry e = stored("part", text);
+         e.uncompressed_size = 10;
+         return e;
+       }},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    std::string bytes = build_archive({stored("before", "ok"), c.entry()}).bytes;
+    EXPECT_FALSE(read(bytes, error)) << c.label;
+    EXPECT_EQ(error, "damaged data of part") << c.label;
+  }
 }
 
 // Every cut of a valid archive, and every single damaged byte in it,
