@@ -10,6 +10,7 @@
 #include "mervid/console/key_codes.h"
 #include "mervid/console/window_layout.h"
 #include "mervid/platform/process_end.h"
+#include "mervid/platform/standard_streams.h"
 
 namespace mervid::console {
 namespace {
@@ -108,12 +109,7 @@ struct ConsoleWindow::Native {
 };
 
 void ConsoleWindow::Native::internal_error(const char* what) {
-  std::string text = std::string("Internal error of the console: ") + what + "\r\n";
-  HANDLE stream = GetStdHandle(STD_ERROR_HANDLE);
-  DWORD written = 0;
-  if (stream != nullptr && stream != INVALID_HANDLE_VALUE) {
-    WriteFile(stream, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  }
+  platform::write_standard_error(std::string("Internal error of the console: ") + what + "\r\n");
   throw platform::ProcessEnd{kInternalErrorStatus};
 }
 
@@ -552,14 +548,6 @@ DeviceEvent ConsoleWindow::wait_event() {
   return event;
 }
 
-void ConsoleWindow::write_error(std::string_view text) {
-  HANDLE stream = GetStdHandle(STD_ERROR_HANDLE);
-  if (stream == nullptr || stream == INVALID_HANDLE_VALUE) return;
-  while (!text.empty()) {
-    DWORD written = 0;
-    if (!WriteFile(stream, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) || written == 0) return;
-    text.remove_prefix(written);
-  }
-}
+void ConsoleWindow::write_error(std::string_view text) { platform::write_standard_error(text); }
 
 }  // namespace mervid::console

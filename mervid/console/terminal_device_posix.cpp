@@ -12,6 +12,7 @@
 #include "mervid/console/code_page_437.h"
 #include "mervid/console/terminal_input.h"
 #include "mervid/console/window_layout.h"
+#include "mervid/platform/standard_streams.h"
 
 namespace mervid::console {
 namespace {
@@ -209,6 +210,6 @@ DeviceEvent TerminalDevice::wait_event() {
   return event;
 }
 
-void TerminalDevice::write_error(std::string_view text) { write_all(STDERR_FILENO, text); }
+void TerminalDevice::write_error(std::string_view text) { platform::write_standard_error(text); }
 
 }  // namespace mervid::console

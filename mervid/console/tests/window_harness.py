@@ -18,6 +18,10 @@ class Harness:
     def __init__(self, wine_run, prefix, probe, shots):
         self.wine_run, self.prefix, self.probe, self.shots = wine_run, prefix, probe, shots
         os.makedirs(shots, exist_ok=True)
+        # The first program in a new prefix makes the prefix, which takes a
+        # while: done here, so that the tests' waits for windows are short.
+        subprocess.run(self.command(probe), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=600)
 
     def command(self, program, *args):
         return [self.wine_run, self.prefix, program] + list(args)
