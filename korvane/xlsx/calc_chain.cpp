@@ -1,12 +1,13 @@
 #include "korvane/xlsx/calc_chain.h"
 
 #include "korvane/xlsx/ooxml_names.h"
+#include "korvane/xlsx/part_check.h"
 #include "korvane/xlsx/xml_dom.h"
 
 namespace korvane::xlsx {
 
 bool CalcChain::parse(std::string_view xml, std::string& error) {
-  if (!parse_xml(doc_, xml, error)) return false;
+  if (!parse_checked_part(xml, CheckedPart::kCalcChain, doc_, error)) return false;
   const pugi::xml_node root = doc_.document_element();
   if (local_name(root.name()) != "calcChain" || !is_main_namespace(namespace_uri(root))) {
     error = "the calculation chain has no calcChain element";

@@ -15,8 +15,8 @@ namespace korvane::xlsx {
 
 class CalcChain {
  public:
-  // Fails on malformed XML, a root other than calcChain, or an entry whose
-  // sheet id is not a number.
+  // Fails where the part breaks the open's rule (part_check.h), on a root
+  // other than calcChain, or an entry whose sheet id is not a number.
   bool parse(std::string_view xml, std::string& error);
 
   // Removes every entry of the cell; true when one was removed.

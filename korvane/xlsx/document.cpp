@@ -6,6 +6,7 @@
 #include "korvane/xlsx/document_state.h"
 #include "korvane/xlsx/known_content_types.h"
 #include "korvane/xlsx/ooxml_names.h"
+#include "korvane/xlsx/part_check.h"
 #include "korvane/xlsx/xml_dom.h"
 #include "korvane/xlsx/xml_text.h"
 #include "korvane/zip/zip_reader.h"
@@ -15,8 +16,12 @@ namespace {
 
 constexpr std::string_view kRootRelationshipsPart = "_rels/.rels";
 constexpr std::string_view kDefaultCalcChainPart = "xl/calcChain.xml";
-// Parts read at the open only to make sure that they can be read.
-constexpr std::string_view kCheckedParts[] = {"xl/styles.xml", "xl/theme/theme1.xml"};
+// Parts read at the open only to make sure that they can be read; the other
+// parts that the open reads are read by their models under the same rule.
+constexpr std::pair<std::string_view, CheckedPart> kCheckedParts[] = {
+    {"xl/styles.xml", CheckedPart::kStyles},
+    {"xl/theme/theme1.xml", CheckedPart::kTheme},
+};
 
 // The part named by the source's first relationship of type kind, when present.
 std::string related_part(const Relationships& relationships, std::string_view source, std::string_view kind,
@@ -38,11 +43,11 @@ bool read_relationships(const Package& package, std::string_view source, Relatio
   return false;
 }
 
-bool check_well_formed(const Package& package, std::string_view name, std::string& error) {
+bool check_part(const Package& package, std::string_view name, CheckedPart kind, std::string& error) {
   const Part* part = package.find(name);
   if (!part) return true;
   pugi::xml_document doc;
-  if (parse_xml(doc, part->data, error)) return true;
+  if (parse_checked_part(part->data, kind, doc, error)) return true;
   error = part->name + ": " + error;
   return false;
 }
@@ -113,8 +118,8 @@ std::unique_ptr<Document> Document::open_parts(std::vector<Part> parts, std::str
     return nullptr;
   }
   s.sheets.resize(s.workbook.sheets().size());
-  for (std::string_view name : kCheckedParts) {
-    if (!check_well_formed(s.package, name, error)) return nullptr;
+  for (const auto& [name, kind] : kCheckedParts) {
+    if (!check_part(s.package, name, kind, error)) return nullptr;
   }
 
   s.calc_chain_part = related_part(s.workbook_relationships, s.workbook_part, "calcChain", s.package);
@@ -185,7 +190,7 @@ void register_shared_strings(Document::State& s) {
   } else {
     const auto target = resolve_target(s.workbook_part, relationship->target);
     if (!target || !equal_ascii_ignoring_case(*target, s.shared_strings_part)) {
-      s.workbook_relationships.set_target(std::string(relationship->id), absolute);
+      s.workbook_relationships.set_target(*relationship, absolute);
       s.workbook_relationships_changed = true;
     }
   }
@@ -199,14 +204,13 @@ void remove_calc_chain_entries(Document::State& s, uint32_t sheet_id, const std:
   // An empty chain goes, with its content type and the relationship to it.
   s.package.remove(s.calc_chain_part);
   s.content_types.remove_override("/" + s.calc_chain_part);
-  for (const Relationship& r : s.workbook_relationships.list()) {
-    if (r.external || !is_relationship_type(r.type, "calcChain")) continue;
+  s.workbook_relationships.remove_if([&](const Relationship& r) {
+    if (r.external || !is_relationship_type(r.type, "calcChain")) return false;
     const auto target = resolve_target(s.workbook_part, r.target);
-    if (target && equal_ascii_ignoring_case(*target, s.calc_chain_part)) {
-      s.workbook_relationships.remove(r.id);
-      s.workbook_relationships_changed = true;
-    }
-  }
+    if (!target || !equal_ascii_ignoring_case(*target, s.calc_chain_part)) return false;
+    s.workbook_relationships_changed = true;
+    return true;
+  });
   s.calc_chain.reset();
 }
 

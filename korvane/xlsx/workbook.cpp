@@ -1,6 +1,7 @@
 #include "korvane/xlsx/workbook.h"
 
 #include "korvane/xlsx/case_fold.h"
+#include "korvane/xlsx/part_check.h"
 #include "korvane/xlsx/xml_dom.h"
 
 namespace korvane::xlsx {
@@ -20,7 +21,7 @@ bool is_worksheet_part(std::string_view part_name, const Relationship& relations
 bool Workbook::parse(std::string_view xml, std::string_view part_name, const Relationships& relationships,
                      std::string& error) {
   pugi::xml_document doc;
-  if (!parse_xml(doc, xml, error)) return false;
+  if (!parse_checked_part(xml, CheckedPart::kWorkbook, doc, error)) return false;
   const pugi::xml_node root = doc.document_element();
   const std::string_view ns = namespace_uri(root);
   if (local_name(root.name()) != "workbook" || !is_main_namespace(ns)) {

@@ -28,8 +28,9 @@ struct SheetLookup {
 class Workbook {
  public:
   // Reads the sheet list of the workbook part, naming each sheet's part from
-  // the workbook's relationships. Fails on malformed XML, a root other than
-  // workbook, or a sheet without a name or a numeric sheetId.
+  // the workbook's relationships. Fails where the part breaks the open's rule
+  // (part_check.h), on a root other than workbook, or a sheet without a name
+  // or a sheetId.
   bool parse(std::string_view xml, std::string_view part_name, const Relationships& relationships,
              std::string& error);
 

@@ -251,13 +251,16 @@ void Worksheet::parse_merges(pugi::xml_node merge_cells) {
 bool Worksheet::parse_rows(pugi::xml_node sheet_data, std::string& error) {
   const std::string& prefix = prefix_name_;
   std::vector<Row> rows;
-  bool sorted = true;
+  std::vector<uint32_t> cell_rows;  // for each cell of cells_, the row that its reference names
+  std::vector<uint32_t> widened;    // rows that take cells from other row elements
+  std::string loose;                // elements of sheetData other than rows, up to the next row
+  bool regular = true;
   uint32_t previous_row = 0;
   for (pugi::xml_node row_node : sheet_data.children()) {
     if (row_node.type() != pugi::node_element) continue;
     if (!is_element(row_node, prefix, "row")) {
-      error = "unexpected element in sheetData";
-      return false;
+      append_node(loose, row_node);
+      continue;
     }
     Row row{previous_row + 1};
     if (pugi::xml_attribute r = row_node.attribute("r")) {
@@ -271,18 +274,19 @@ bool Worksheet::parse_rows(pugi::xml_node sheet_data, std::string& error) {
       error = "too many rows";
       return false;
     }
-    if (row.number <= previous_row) sorted = false;
+    if (row.number <= previous_row) regular = false;
     previous_row = row.number;
     row.style = style_attribute(row_node, "s");
 
     RowExtra extra;
+    extra.before = std::move(loose);
+    loose.clear();
     for (pugi::xml_attribute a : row_node.attributes()) {
       const std::string_view name = a.name();
       if (name == "r") continue;
       if (name == "spans") extra.spans = a.value(); else append_attribute(extra.attributes, a);
     }
     uint32_t previous_column = 0;
-    bool cells_sorted = true;
     row.first = static_cast<uint32_t>(cells_.size());
     for (pugi::xml_node c : row_node.children()) {
       if (c.type() != pugi::node_element) continue;
@@ -294,7 +298,7 @@ bool Worksheet::parse_rows(pugi::xml_node sheet_data, std::string& error) {
       pugi::xml_attribute r = c.attribute("r");
       if (r) {
         const auto parsed = parse_cell_reference(r.value());
-        if (!parsed || parsed->row != row.number) {
+        if (!parsed) {
           error = "invalid cell reference";
           return false;
         }
@@ -310,7 +314,8 @@ bool Worksheet::parse_rows(pugi::xml_node sheet_data, std::string& error) {
       std::string reference;
       append_cell_reference(reference, position);
       if (reference != r.value()) r.set_value(reference.c_str());
-      if (position.column <= previous_column) cells_sorted = false;
+      if (position.row != row.number) widened.push_back(position.row);
+      if (position.row != row.number || position.column <= previous_column) regular = false;
       previous_column = position.column;
       // A cell with nothing but its reference is left out.
       if (!c.first_child() && !c.first_attribute().next_attribute()) continue;
@@ -321,35 +326,98 @@ bool Worksheet::parse_rows(pugi::xml_node sheet_data, std::string& error) {
       std::string markup;
       append_node(markup, c);
       cells_.push_back(Cell{kNone, store_raw(markup), static_cast<uint16_t>(position.column), kTemplate});
+      cell_rows.push_back(position.row);
     }
-    const auto begin = cells_.begin() + row.first;
-    row.count = row.capacity = static_cast<uint16_t>(cells_.size() - row.first);
-    if (!cells_sorted) {
-      std::stable_sort(begin, cells_.end(), [](const Cell& a, const Cell& b) { return a.column < b.column; });
-    }
-    for (auto it = begin + 1; it < cells_.end(); ++it) {
-      if (it->column == (it - 1)->column) {
-        error = "two cells with one reference";
-        return false;
-      }
-    }
-    if (!extra.attributes.empty() || !extra.spans.empty() || !extra.tail.empty()) {
+    // Only a regular row is known to hold at most one cell a column; the
+    // others are counted anew when they are regularised.
+    row.count = row.capacity = static_cast<uint16_t>(std::min<size_t>(cells_.size() - row.first, kMaxColumn));
+    if (extra.has_content()) {
       row.extra = static_cast<uint32_t>(row_extras_.size());
       row_extras_.push_back(std::move(extra));
     }
     rows.push_back(std::move(row));
   }
-  if (!sorted) {
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.number < b.number; });
-  }
-  for (size_t i = 1; i < rows.size(); ++i) {
-    if (rows[i].number == rows[i - 1].number) {
-      error = "two rows with one number";
-      return false;
-    }
-  }
+  sheet_data_end_ = std::move(loose);
+  if (!regular) rows = regularise(std::move(rows), cell_rows, std::move(widened));
   rows_->assign(std::move(rows));
   return true;
+}
+
+// Readers of the format take a sheet whose rows and cells stand out of
+// order or twice alike: each cell belongs to the place that its own
+// reference names, whatever row holds it, and of cells that name one place
+// the last in the sheet counts. Rows of one number are one row, which takes
+// the attributes of the first of them (as spreadsheet programs keep the
+// first row's height and style), and the other parts of each.
+// Rows that take cells from other row elements (widened) lose their span hint.
+std::vector<Worksheet::Row> Worksheet::regularise(std::vector<Row> elements, const std::vector<uint32_t>& cell_rows,
+                                                  std::vector<uint32_t> widened) {
+  std::stable_sort(elements.begin(), elements.end(), [](const Row& a, const Row& b) { return a.number < b.number; });
+  std::vector<Row> merged;
+  for (Row& element : elements) {
+    if (merged.empty() || merged.back().number != element.number) {
+      merged.push_back(element);
+      continue;
+    }
+    widened.push_back(element.number);
+    if (element.extra == kNone) continue;
+    Row& row = merged.back();
+    if (row.extra == kNone) {
+      row.extra = static_cast<uint32_t>(row_extras_.size());
+      row_extras_.emplace_back();
+    }
+    RowExtra& kept = row_extras_[row.extra];
+    const RowExtra& other = row_extras_[element.extra];
+    kept.before += other.before;
+    kept.tail += other.tail;
+  }
+  std::sort(widened.begin(), widened.end());
+
+  // Cells by place, each place's cells in the order of the sheet.
+  std::vector<uint32_t> order(cells_.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return cell_rows[a] != cell_rows[b] ? cell_rows[a] < cell_rows[b] : cells_[a].column < cells_[b].column;
+  });
+
+  std::vector<Cell> cells;
+  cells.reserve(cells_.size());
+  std::vector<Row> rows;
+  rows.reserve(merged.size());
+  size_t next_element = 0;
+  auto start_row = [&](uint32_t number) {
+    while (next_element < merged.size() && merged[next_element].number < number) {
+      rows.push_back(merged[next_element++]);
+      rows.back().first = static_cast<uint32_t>(cells.size());
+      rows.back().count = rows.back().capacity = 0;
+    }
+    if (next_element < merged.size() && merged[next_element].number == number) {
+      rows.push_back(merged[next_element++]);
+    } else {
+      rows.push_back(Row{number});
+    }
+    rows.back().first = static_cast<uint32_t>(cells.size());
+    rows.back().count = rows.back().capacity = 0;
+  };
+  for (size_t k = 0; k < order.size(); ++k) {
+    const uint32_t i = order[k];
+    const bool superseded = k + 1 < order.size() && cell_rows[order[k + 1]] == cell_rows[i] &&
+                            cells_[order[k + 1]].column == cells_[i].column;
+    if (superseded) continue;
+    if (rows.empty() || rows.back().number != cell_rows[i]) start_row(cell_rows[i]);
+    cells.push_back(cells_[i]);
+    ++rows.back().count;
+    ++rows.back().capacity;
+  }
+  start_row(UINT32_MAX);
+  rows.pop_back();  // the stand-in that took the rows after the last cell along
+  for (Row& row : rows) {
+    if (row.extra != kNone && std::binary_search(widened.begin(), widened.end(), row.number)) {
+      row_extras_[row.extra].spans_stale = true;
+    }
+  }
+  cells_ = std::move(cells);
+  return rows;
 }
 
 uint32_t Worksheet::store_raw(std::string_view markup) {
@@ -520,8 +588,9 @@ bool Worksheet::clear_formula(Cell& cell, CellPosition p, int64_t group) {
 
 void Worksheet::write_row(std::string& b, const Row& row) const {
   const RowExtra* extra = row.extra == kNone ? nullptr : &row_extras_[row.extra];
+  if (extra) b += extra->before;
   // A row with no cells and nothing of its own is left out.
-  if (row.count == 0 && !extra) return;
+  if (row.count == 0 && (!extra || !extra->has_own_markup())) return;
   b += '<';
   b += prefix_;
   b += "row r=\"";
@@ -621,6 +690,7 @@ void Worksheet::write(PartStream& out) const {
     write_row(b, row);
     out.after_append();
   });
+  b += sheet_data_end_;
   b += "</";
   b += prefix_;
   b += "sheetData>";

@@ -23,7 +23,9 @@ namespace korvane::xlsx {
 class Worksheet {
  public:
   // nullptr when the part is not a well-formed worksheet or a row or cell
-  // bears a reference that is not valid (error says which).
+  // bears a reference that is not valid (error says which). Rows and cells
+  // out of order, twice or in another row are taken as readers take them
+  // (see regularise); other elements of sheetData are kept in their place.
   static std::unique_ptr<Worksheet> parse(std::string_view xml, std::string& error);
 
   // The cell that a write to p goes to: the first cell of the merged range
@@ -47,7 +49,10 @@ class Worksheet {
     std::string attributes;  // every attribute but r and spans, as ' name="value"'
     std::string spans;
     std::string tail;        // children other than cells
+    std::string before;      // elements of sheetData other than rows that stood before the row
     bool spans_stale = false;
+    bool has_own_markup() const { return !attributes.empty() || !spans.empty() || !tail.empty(); }
+    bool has_content() const { return has_own_markup() || !before.empty(); }
   };
   struct CellExtra {
     std::string attributes;  // attributes other than r, s and t kept from the template
@@ -63,6 +68,8 @@ class Worksheet {
   Worksheet();
   bool parse_document(std::string_view xml, std::string& error);
   bool parse_rows(pugi::xml_node sheet_data, std::string& error);
+  std::vector<Row> regularise(std::vector<Row> elements, const std::vector<uint32_t>& cell_rows,
+                              std::vector<uint32_t> widened);
   void parse_columns(pugi::xml_node cols);
   void parse_merges(pugi::xml_node merge_cells);
   void note_dimension(size_t element_start);
@@ -87,6 +94,7 @@ class Worksheet {
   size_t dimension_size_ = 0;
   std::optional<CellRange> written_;  // the bounds of every cell written
   std::string sheet_data_start_;  // "<sheetData ...>"
+  std::string sheet_data_end_;    // elements of sheetData other than rows after the last row
   std::string tail_;              // the elements after sheetData and the root end tag
   std::string prefix_;            // "" or "x:" before element names
   std::string prefix_name_;       // "" or "x"

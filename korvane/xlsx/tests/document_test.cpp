@@ -76,6 +76,9 @@ TEST(DocumentOpen, FailsForEveryUnusablePackage) {
       {"malformed styles", [](std::vector<Part>& p) { for (Part& x : p) if (x.name == "xl/styles.xml") x.data = "<styleSheet>"; }},
       {"malformed theme", [](std::vector<Part>& p) { p.push_back({"xl/theme/theme1.xml", "<a:theme"}); }},
       {"malformed calculation chain", [](std::vector<Part>& p) { p.push_back({"xl/calcChain.xml", "<calcChain"}); }},
+      {"a sheet without its name", [](std::vector<Part>& p) {
+         for (Part& x : p) if (x.name == "xl/workbook.xml") x.data.replace(x.data.find("name=\"QELD\""), 11, "");
+       }},
   };
   for (const auto& c : cases) {
     std::vector<Part> parts = Fixture().parts();
@@ -85,6 +88,87 @@ TEST(DocumentOpen, FailsForEveryUnusablePackage) {
     EXPECT_FALSE(error.empty()) << c.why;
   }
 }
+
+// Each part that the open reads, with markup in its place: an attribute of a
+// number or truth-value kind that holds something else fails the open; the
+// forms that programs write (signs, blanks, exponents, percentages) pass.
+struct AttributeCase {
+  const char* part;  // "workbook", "styles", "theme" or "calcChain"
+  std::string markup;
+  bool opens;
+};
+
+std::vector<Part> with_markup(const AttributeCase& c) {
+  Fixture fixture;
+  const std::string main = std::string(" xmlns=\"") + testing::kMain + "\"";
+  if (std::string_view(c.part) == "styles") fixture.styles = "<styleSheet" + main + ">" + c.markup + "</styleSheet>";
+  if (std::string_view(c.part) == "calcChain") fixture.calc_chain = "<calcChain" + main + ">" + c.markup + "</calcChain>";
+  std::vector<Part> parts = fixture.parts();
+  if (std::string_view(c.part) == "theme") {
+    parts.push_back({"xl/theme/theme1.xml",
+                     "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" name=\"T\">"
+                     "<a:themeElements>" + c.markup + "</a:themeElements></a:theme>"});
+  }
+  if (std::string_view(c.part) == "workbook") {
+    for (Part& p : parts) {
+      if (p.name == "xl/workbook.xml") p.data.insert(p.data.find("<sheets>"), c.markup);
+    }
+  }
+  return parts;
+}
+
+class DocumentOpenAttributes : public ::testing::TestWithParam<AttributeCase> {};
+
+TEST_P(DocumentOpenAttributes, RefusesValuesOfTheWrongKind) {
+  std::string error;
+  const auto document = Document::open_parts(with_markup(GetParam()), error);
+  EXPECT_EQ(document != nullptr, GetParam().opens) << GetParam().markup << ": " << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, DocumentOpenAttributes,
+    ::testing::Values(
+        AttributeCase{"styles", "<cellXfs count=\"1\"><xf numFmtId=\"abc\" fontId=\"0\"/></cellXfs>", false},
+        AttributeCase{"styles", "<cellXfs count=\"one\"><xf numFmtId=\"0\"/></cellXfs>", false},
+        AttributeCase{"styles", "<fonts count=\"1\"><font><sz val=\"11pt\"/></font></fonts>", false},
+        AttributeCase{"styles", "<fonts count=\"1\"><font><b val=\"maybe\"/></font></fonts>", false},
+        AttributeCase{"styles", "<cellXfs><xf applyFont=\"yes\"/></cellXfs>", false},
+        AttributeCase{"styles", "<cellXfs><xf fontId=\"-1\"/></cellXfs>", false},
+        AttributeCase{"styles", "<cellXfs><xf fontId=\"4294967296\"/></cellXfs>", false},
+        AttributeCase{"styles", "<cellXfs><xf fontId=\"\"/></cellXfs>", false},
+        AttributeCase{"styles", "<fills><fill><patternFill><fgColor rgb=\"FFGG0000\"/></patternFill></fill></fills>", false},
+        AttributeCase{"styles", "<dxfs count=\"1\"><dxf><font><color theme=\"1\" tint=\"dark\"/></font></dxf></dxfs>", false},
+        AttributeCase{"styles",
+                      "<numFmts count=\" 1 \"><numFmt numFmtId=\"+164\" formatCode=\"0.0\"/></numFmts>"
+                      "<fonts count=\"1\" x14ac:knownFonts=\"yes\" xmlns:x14ac=\"urn:x\"><font><b/><i val=\"True\"/>"
+                      "<sz val=\"10.5\"/><color rgb=\"FF000000\" tint=\"-0.25E0\"/><family val=\"2\"/></font></fonts>"
+                      "<cellXfs count=\"1\"><xf numFmtId=\"164\" applyFont=\"true\" applyFill=\"0\"><alignment "
+                      "wrapText=\"1\" relativeIndent=\"-1\"/></xf></cellXfs><x:ext xmlns:x=\"urn:x\" count=\"many\"/>",
+                      true},
+        AttributeCase{"theme", "<a:clrScheme name=\"c\"><a:dk1><a:srgbClr val=\"black\"/></a:dk1></a:clrScheme>", false},
+        AttributeCase{"theme", "<a:fmtScheme><a:fillStyleLst><a:gradFill><a:lin ang=\"wide\"/></a:gradFill></a:fillStyleLst></a:fmtScheme>", false},
+        AttributeCase{"theme", "<a:fmtScheme><a:lnStyleLst><a:ln w=\"thin\"/></a:lnStyleLst></a:fmtScheme>", false},
+        AttributeCase{"theme",
+                      "<a:clrScheme name=\"c\"><a:dk1><a:sysClr val=\"windowText\" lastClr=\"000000\"/></a:dk1>"
+                      "<a:accent1><a:srgbClr val=\"4472c4\"><a:lumMod val=\"75000\"/><a:alpha val=\"50%\"/></a:srgbClr>"
+                      "</a:accent1></a:clrScheme><a:fontScheme name=\"f\"><a:majorFont><a:latin typeface=\"Calibri\" "
+                      "panose=\"020F0302020204030204\"/></a:majorFont></a:fontScheme><a:fmtScheme><a:fillStyleLst>"
+                      "<a:gradFill rotWithShape=\"1\"><a:gsLst><a:gs pos=\"0\"/></a:gsLst><a:lin ang=\"5400000\" "
+                      "scaled=\"0\"/></a:gradFill></a:fillStyleLst><a:effectStyleLst><a:effectStyle><a:effectLst>"
+                      "<a:outerShdw blurRad=\"57150\" dist=\"19050\" dir=\"5400000\" algn=\"ctr\"/></a:effectLst>"
+                      "</a:effectStyle></a:effectStyleLst></a:fmtScheme>",
+                      true},
+        AttributeCase{"workbook", "<bookViews><workbookView activeTab=\"first\"/></bookViews>", false},
+        AttributeCase{"workbook", "<workbookPr date1904=\"no\"/>", false},
+        AttributeCase{"workbook", "<calcPr calcId=\"x1\"/>", false},
+        AttributeCase{"workbook",
+                      "<fileVersion appName=\"xl\" lastEdited=\"7\" rupBuild=\"27425\"/><workbookPr date1904=\"false\" "
+                      "defaultThemeVersion=\"166925\"/><bookViews><workbookView xWindow=\"-120\" yWindow=\"-120\" "
+                      "windowWidth=\"29040\" windowHeight=\"15840\" activeTab=\"0\"/></bookViews>",
+                      true},
+        AttributeCase{"calcChain", "<c r=\"A1\" i=\"1\" l=\"maybe\"/>", false},
+        AttributeCase{"calcChain", "<c r=\"A1\" i=\"one\"/>", false},
+        AttributeCase{"calcChain", "<c r=\"A1\" i=\"1\" l=\"1\" s=\"0\"/>", true}));
 
 // Without a readable content-type list the template opens, and the save
 // writes one that names every part whose type the relationships show.
@@ -248,16 +332,28 @@ TEST(DocumentWrite, GivesATemplateWithoutSharedStringsTheirPartTypeAndRelationsh
   EXPECT_EQ(parsed(second.part("xl/_rels/workbook.xml.rels")).select_nodes("//Relationship").size(), 3u);
 }
 
-TEST(DocumentWrite, FillsMergedRangesAndKeepsTheLastText) {
-  Fixture fixture;
-  fixture.sheets[0].xml = sheet_xml("", "<mergeCells count=\"1\"><mergeCell ref=\"B2:D3\"/></mergeCells>");
-  auto document = open_fixture(fixture);
-  for (const char* ref : {"B2", "C2", "D2", "B3", "C3", "D3"}) {
-    EXPECT_FALSE(document->set_cell_text("QELD", ref, std::string("t") + ref));
+// A range takes its fields in its top-left cell, the one that readers show,
+// also where its reference names another corner first.
+TEST(DocumentWrite, FillsMergedRangesInTheirTopLeftCellAndKeepsTheLastText) {
+  const struct {
+    const char* range;
+    std::vector<const char*> cells;
+    const char* top_left;
+  } cases[] = {
+      {"B2:D3", {"B2", "C2", "D2", "B3", "C3", "D3"}, "B2"},
+      {"F3:E2", {"F3", "E2", "F2", "E3"}, "E2"},
+      {"A5:B4", {"A5", "B4", "A4"}, "A4"},
+  };
+  for (const auto& c : cases) {
+    Fixture fixture;
+    fixture.sheets[0].xml =
+        sheet_xml("", std::string("<mergeCells count=\"1\"><mergeCell ref=\"") + c.range + "\"/></mergeCells>");
+    auto document = open_fixture(fixture);
+    for (const char* ref : c.cells) EXPECT_FALSE(document->set_cell_text("QELD", ref, std::string("t") + ref));
+    const MemorySink out = saved(*document);
+    EXPECT_EQ(cell_text(out, "xl/worksheets/sheet1.xml", c.top_left), std::string("t") + c.cells.back()) << c.range;
+    EXPECT_EQ(parsed(out.part("xl/worksheets/sheet1.xml")).select_nodes("//c").size(), 1u) << c.range;
   }
-  const MemorySink out = saved(*document);
-  EXPECT_EQ(cell_text(out, "xl/worksheets/sheet1.xml", "B2"), "tD3");
-  EXPECT_EQ(parsed(out.part("xl/worksheets/sheet1.xml")).select_nodes("//c").size(), 1u);
 }
 
 TEST(DocumentWrite, DropsTheCalculationChainWithItsLastEntry) {

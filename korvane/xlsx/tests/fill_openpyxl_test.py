@@ -207,6 +207,24 @@ class FillTest(unittest.TestCase):
             self.assertEqual(wb["QELD"]["B2"].fill.fgColor.rgb, "FFFFFF00")
             os.unlink(self.path("out.xlsx"))
 
+    def test_workbook_that_openpyxl_saved_opens_with_its_styles_and_theme(self):
+        wb = openpyxl.Workbook()
+        ws = wb.active
+        ws.title = "QELD"
+        ws["B2"] = 5
+        ws["B2"].font = openpyxl.styles.Font(bold=True, size=10.5)
+        ws["B2"].fill = openpyxl.styles.PatternFill("solid", fgColor="FFFF00")
+        wb.create_sheet("Other")["A1"] = "kept"
+        wb.save(self.path("saved.xlsx"))
+        with zipfile.ZipFile(self.path("saved.xlsx")) as z:
+            self.assertIn("xl/theme/theme1.xml", z.namelist())
+        lines, _ = fill(self.path("saved.xlsx"), self.path("out.xlsx"), [("QELD", "B2", "text"), ("QELD", "C3", "x")])
+        self.assertEqual(lines, ["ok", "ok", "save: ok"])
+        out = openpyxl.load_workbook(self.path("out.xlsx"))
+        self.assertEqual((out["QELD"]["B2"].value, out["QELD"]["C3"].value), ("text", "x"))
+        self.assertTrue(out["QELD"]["B2"].font.b)
+        self.assertEqual(out["Other"]["A1"].value, "kept")
+
     def test_merged_range_takes_the_last_field_in_its_first_cell(self):
         merges = '<mergeCells count="1"><mergeCell ref="B2:D3"/></mergeCells>'
         build_template(self.path("m.xlsx"), [("QELD", sheet("", merges))])
@@ -216,6 +234,51 @@ class FillTest(unittest.TestCase):
         ws = openpyxl.load_workbook(self.path("out.xlsx"))["QELD"]
         self.assertEqual(ws["B2"].value, "vD3")
         self.assertEqual([str(r) for r in ws.merged_cells.ranges], ["B2:D3"])
+
+    def test_large_parts_deflated_in_blocks_read_back_whole(self):
+        # Sheet and shared strings of several hundred kilobytes each: their
+        # deflate streams are made of many blocks, compressed on threads.
+        build_template(self.path("big.xlsx"), [("QELD", sheet(""))])
+        texts = {}
+        for row in range(2, 3002):
+            for col in range(12):
+                ref = "%s%d" % ("ABCDEFGHIJKL"[col], row)
+                texts[ref] = "text %d/%d \u00e9" % (row, col) if col % 5 else "dup %d" % (row % 7)
+        lines, status = fill(self.path("big.xlsx"), self.path("out.xlsx"),
+                             [("QELD", ref, text) for ref, text in texts.items()])
+        self.assertEqual((status, lines[-1]), (0, "save: ok"))
+        with zipfile.ZipFile(self.path("out.xlsx")) as z:
+            self.assertIsNone(z.testzip())
+            self.assertGreater(z.getinfo("xl/worksheets/sheet1.xml").file_size, 1 << 20)
+        if shutil.which("unzip"):
+            tested = subprocess.run(["unzip", "-tqq", self.path("out.xlsx")], capture_output=True)
+            self.assertEqual(tested.returncode, 0, tested.stdout + tested.stderr)
+        ws = openpyxl.load_workbook(self.path("out.xlsx"))["QELD"]
+        self.assertEqual({c.coordinate: c.value for row in ws.iter_rows() for c in row if c.value is not None},
+                         texts)
+
+    def test_shared_strings_are_the_part_that_the_workbook_names(self):
+        # The template's table is xl/strings.xml; a stray xl/sharedStrings.xml
+        # is no table of this workbook, and stays as it was.
+        build_template(self.path("t.xlsx"), [("QELD", sheet('<row r="1"><c r="A1" t="s"><v>0</v></c>'
+                                                            '<c r="B1" t="s"><v>1</v></c></row>'))],
+                       shared_strings=f'<sst xmlns="{MAIN}"><si><t>kept</t></si><si><t>also kept</t></si></sst>')
+        stray = f'<sst xmlns="{MAIN}"><si><t>stray</t></si></sst>'
+        with zipfile.ZipFile(self.path("t.xlsx")) as z, zipfile.ZipFile(self.path("r.xlsx"), "w") as renamed:
+            for info in z.infolist():
+                data = z.read(info).decode("utf-8")
+                data = data.replace('Target="sharedStrings.xml"', 'Target="strings.xml"')
+                data = data.replace("/xl/sharedStrings.xml", "/xl/strings.xml")
+                name = "xl/strings.xml" if info.filename == "xl/sharedStrings.xml" else info.filename
+                renamed.writestr(name, data)
+            renamed.writestr("xl/sharedStrings.xml", stray)
+        lines, _ = fill(self.path("r.xlsx"), self.path("out.xlsx"), [("QELD", "A2", "new"), ("QELD", "B2", "kept")])
+        self.assertEqual(lines, ["ok", "ok", "save: ok"])
+        ws = openpyxl.load_workbook(self.path("out.xlsx"))["QELD"]
+        self.assertEqual([ws[r].value for r in ("A1", "B1", "A2", "B2")], ["kept", "also kept", "new", "kept"])
+        with zipfile.ZipFile(self.path("out.xlsx")) as z:
+            self.assertEqual(z.read("xl/sharedStrings.xml").decode("utf-8"), stray)
+            self.assertEqual(z.read("xl/strings.xml").decode("utf-8").count("<si>"), 3)
 
     def test_template_as_its_own_output_is_replaced(self):
         template = self.rich_template()

@@ -52,17 +52,71 @@ TEST(WorksheetParse, RefusesPartsThatAreNoValidWorksheet) {
       {"row not a number", sheet_xml("<row r=\"x\"/>")},
       {"cell row 0", sheet_xml("<row r=\"1\"><c r=\"A0\"><v>1</v></c></row>")},
       {"cell beyond XFD", sheet_xml("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>")},
-      {"cell in another row", sheet_xml("<row r=\"2\"><c r=\"B3\"><v>1</v></c></row>")},
       {"cell with a dollar", sheet_xml("<row r=\"2\"><c r=\"$B$2\"><v>1</v></c></row>")},
-      {"two rows of one number", sheet_xml("<row r=\"2\"><c r=\"A2\"><v>1</v></c></row><row r=\"2\"/>")},
-      {"two cells of one reference", sheet_xml("<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"A2\"><v>2</v></c></row>")},
-      {"foreign element in sheetData", sheet_xml("<foo/>")},
   };
   for (const auto& c : cases) {
     std::string error;
     EXPECT_FALSE(Worksheet::parse(c.xml, error)) << c.why;
     EXPECT_FALSE(error.empty()) << c.why;
   }
+}
+
+// Sheets that parse but are irregular are filled. Each cell goes to the
+// place its own reference names, the last of cells that name one place
+// counts, rows of one number are one row with the first one's attributes, and
+// other elements of sheetData stay before the row that followed them.
+TEST(WorksheetParse, TakesIrregularSheetsAsReadersDo) {
+  const struct {
+    const char* why;
+    std::string rows;
+    const char* write;  // a cell that the test writes item 7 to, or nullptr
+    std::string written;
+  } cases[] = {
+      {"cell in another row", "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B3\"><v>2</v></c><c><v>3</v></c></row>",
+       "B4", "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"C2\"><v>3</v></c></row><row r=\"3\"><c r=\"B3\"><v>2</v></c></row>"
+             "<row r=\"4\"><c r=\"B4\" t=\"s\"><v>7</v></c></row>"},
+      {"cells of one place in several rows",
+       "<row r=\"2\"><c r=\"B3\"><v>1</v></c></row><row r=\"3\" spans=\"2:2\" ht=\"9\"><c r=\"A3\"><v>2</v></c><c r=\"B3\"><v>3</v></c></row>"
+       "<row r=\"4\"><c r=\"B3\"><v>4</v></c></row>",
+       nullptr, "<row r=\"3\" ht=\"9\"><c r=\"A3\"><v>2</v></c><c r=\"B3\"><v>4</v></c></row>"},
+      {"two rows of one number",
+       "<row r=\"2\" ht=\"30\" spans=\"1:3\"><c r=\"A2\"><v>1</v></c><c r=\"C2\"><v>3</v></c></row><row r=\"3\"><c r=\"A3\"><v>5</v></c></row>"
+       "<row r=\"2\" hidden=\"1\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><v>4</v></c><extLst/></row>",
+       "D2", "<row r=\"2\" ht=\"30\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><v>4</v></c><c r=\"C2\"><v>3</v></c>"
+             "<c r=\"D2\" t=\"s\"><v>7</v></c><extLst/></row><row r=\"3\"><c r=\"A3\"><v>5</v></c></row>"},
+      {"two cells of one reference", "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"A2\"><v>2</v></c><c><v>3</v></c></row>",
+       nullptr, "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><v>3</v></c></row>"},
+      {"two cells of one reference, the later one empty", "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"A2\"/></row>",
+       nullptr, "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>"},
+      {"elements sheetData does not know",
+       "<foo/><row r=\"3\"><c r=\"A3\"><v>1</v></c></row><x:bar xmlns:x=\"urn:x\"><row r=\"9\"/></x:bar><row r=\"5\"/><baz/>",
+       "A4", "<foo/><row r=\"3\"><c r=\"A3\"><v>1</v></c></row><row r=\"4\"><c r=\"A4\" t=\"s\"><v>7</v></c></row>"
+             "<x:bar xmlns:x=\"urn:x\"><row r=\"9\"/></x:bar><baz/>"},
+  };
+  for (const auto& c : cases) {
+    auto sheet = parse_ok(sheet_xml(c.rows));
+    ASSERT_TRUE(sheet) << c.why;
+    if (c.write) set(*sheet, c.write, 7);
+    const Output out(*sheet);
+    const size_t begin = out.text.find("<sheetData>") + 11;
+    EXPECT_EQ(out.text.substr(begin, out.text.find("</sheetData>") - begin), c.written) << c.why;
+  }
+}
+
+// A row element may hold cells of other rows beyond the number of columns.
+TEST(WorksheetParse, TakesARowElementThatHoldsMoreCellsThanARowHas) {
+  std::string rows = "<row r=\"1\">";
+  for (int r = 2; r <= 70001; ++r) rows += "<c r=\"B" + std::to_string(r) + "\"><v>" + std::to_string(r) + "</v></c>";
+  rows += "<c r=\"A1\"><v>1</v></c></row>";
+  auto sheet = parse_ok(sheet_xml(rows));
+  ASSERT_TRUE(sheet);
+  set(*sheet, "C70001", 7);
+  const Output out(*sheet);
+  EXPECT_EQ(out.doc.select_nodes("//row").size(), 70001u);
+  EXPECT_EQ(out.doc.select_nodes("//c").size(), 70002u);
+  EXPECT_STREQ(out.cell("A1").child_value("v"), "1");
+  EXPECT_STREQ(out.cell("B65540").child_value("v"), "65540");
+  EXPECT_STREQ(out.doc.select_node("//row[@r='70001']").node().last_child().attribute("r").value(), "C70001");
 }
 
 TEST(WorksheetWrite, KeepsTheMarkupAroundTheRowsInItsPlace) {
