@@ -184,6 +184,11 @@ class ProgramWindowTest(unittest.TestCase):
     def test_start_state_runs_to_the_completion_records(self):
         self.settings()
         self.write("uprocess.log", b"2")
+        # A program file and a script that replaces it with a newer one.
+        self.write("PROG.EXE", b"old program")
+        os.utime(os.path.join(self.dir, "PROG.EXE"), (1577836800, 1577836800))
+        self.write("NEW.EXE", b"new program")
+        self.write("mervid.bat", b"@copy /y NEW.EXE PROG.EXE >nul\r\n")
         run = self.start()
         window = H.window(TITLE)
         # Twenty seconds after " Start Upgrading ...": the closing lines and
