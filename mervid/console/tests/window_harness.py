@@ -95,7 +95,15 @@ class Harness:
 
     def screenshot(self, name):
         """The whole display, kept as NAME.png among the screenshots."""
-        raw = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True).stdout
+        # xwd now and then fails while a window is being mapped: again.
+        for attempt in range(10):
+            taken = subprocess.run(["xwd", "-root", "-silent"], capture_output=True)
+            if taken.returncode == 0:
+                break
+            time.sleep(0.3)
+        else:
+            raise AssertionError("no screenshot: %s" % taken.stderr.decode(errors="replace"))
+        raw = taken.stdout
         png = os.path.join(self.shots, name + ".png")
         subprocess.run([CONVERT, "xwd:-", png], input=raw, check=True)
         ppm = subprocess.run([CONVERT, "xwd:-", "-depth", "8", "ppm:-"], input=raw, capture_output=True,
