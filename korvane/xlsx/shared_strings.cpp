@@ -222,7 +222,7 @@ void SharedStrings::write(PartStream& out) const {
   for (const Item& item : items_) {
     const std::string_view markup = markup_of(item);
     if (!markup.empty()) {
-      b += markup;
+      out.append(markup);
     } else {
       const std::string_view text = text_of(item);
       b += '<';
@@ -241,7 +241,7 @@ void SharedStrings::write(PartStream& out) const {
     }
     out.after_append();
   }
-  b += tail_;
+  out.append(tail_);
   b += "</";
   b += root_name_;
   b += '>';

@@ -678,9 +678,10 @@ bool Worksheet::clear_formula(Cell& cell, CellPosition p, int64_t group) {
   return true;
 }
 
-void Worksheet::write_row(std::string& b, const Row& row) const {
+void Worksheet::write_row(PartStream& out, const Row& row) const {
+  std::string& b = out.buffer();
   const RowExtra* extra = row.extra == kNone ? nullptr : &row_extras_[row.extra];
-  if (extra) b += extra->before;
+  if (extra) out.append(extra->before);
   // A row with no cells and nothing of its own is left out.
   if (row.count == 0 && (!extra || !extra->has_own_markup())) return;
   b += '<';
@@ -701,7 +702,7 @@ void Worksheet::write_row(std::string& b, const Row& row) const {
   for (const Cell* cell_it = cells; cell_it != cells + row.count; ++cell_it) {
     const Cell& cell = *cell_it;
     if (cell.kind == kTemplate) {
-      b += raw(cell.value);
+      out.append(raw(cell.value));
       continue;
     }
     const CellExtra* cell_extra =
@@ -732,7 +733,7 @@ void Worksheet::write_row(std::string& b, const Row& row) const {
     b += prefix_;
     b += "c>";
   }
-  if (extra) b += extra->tail;
+  if (extra) out.append(extra->tail);
   b += "</";
   b += prefix_;
   b += "row>";
@@ -772,21 +773,23 @@ std::string Worksheet::head_with_dimension() const {
   return head;
 }
 
+// Pieces that may be large (the markup around the rows, a template cell)
+// pass through out.append, which hands them on without a copy.
 void Worksheet::write(PartStream& out) const {
   std::string& b = out.buffer();
   const bool widen = dimension_ && written_ &&
                      !(dimension_->contains(written_->first) && dimension_->contains(written_->last));
-  b += widen ? head_with_dimension() : head_;
+  out.append(widen ? head_with_dimension() : head_);
   b += sheet_data_start_;
   rows_->for_each([&](const Row& row) {
-    write_row(b, row);
+    write_row(out, row);
     out.after_append();
   });
-  b += sheet_data_end_;
+  out.append(sheet_data_end_);
   b += "</";
   b += prefix_;
   b += "sheetData>";
-  b += tail_;
+  out.append(tail_);
   out.flush();
 }
 
