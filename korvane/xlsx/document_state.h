@@ -2,7 +2,6 @@
 // Shared by the opening and filling code and the saving code.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +16,10 @@
 #include "korvane/xlsx/worksheet.h"
 
 namespace korvane::xlsx {
+
+// What a write, an open or a save gives when memory runs out: short enough
+// to need no memory of its own.
+inline constexpr const char* kOutOfMemory = "out of memory";
 
 struct Document::State {
   struct Sheet {
@@ -41,21 +44,6 @@ struct Document::State {
   bool shared_strings_registered = false;
   std::string encoded_text;  // the storage of the text that a write encodes
 
-  // Writes that passed every check and are carried out a few writes later,
-  // in order, so that the index of the shared strings can bring each text's
-  // place into the cache in between (SharedStrings::prepare). Everything
-  // that reads the sheets or the table carries out the pending ones first.
-  struct PendingWrite {
-    Worksheet* model = nullptr;
-    size_t sheet = 0;  // position in the workbook's sheet list
-    CellPosition target;
-    uint64_t hash = 0;
-    std::string text;  // as encode_cell_text gives it
-  };
-  static constexpr size_t kPendingWrites = 8;
-  std::array<PendingWrite, kPendingWrites> pending;
-  size_t pending_first = 0;
-  size_t pending_count = 0;
 
   // The last sheet name asked for and what it gave.
   std::string last_sheet_name;

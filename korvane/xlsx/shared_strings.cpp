@@ -1,11 +1,12 @@
 #include "korvane/xlsx/shared_strings.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "korvane/xlsx/ooxml_names.h"
 #include "korvane/xlsx/xml_dom.h"
+#include "korvane/xlsx/xml_scan.h"
 #include "korvane/xlsx/xml_text.h"
 
 namespace korvane::xlsx {
@@ -69,10 +70,19 @@ SharedStrings::SharedStrings(std::string_view main_namespace) {
   root_start_ += "\"";
 }
 
-bool SharedStrings::parse(std::string_view xml, std::string& error) {
-  pugi::xml_document doc;
-  if (!parse_xml(doc, xml, error)) return false;
-  const pugi::xml_node root = doc.document_element();
+// The items are read one by one from the part's bytes, so that no tree of
+// the whole table is ever built.
+bool SharedStrings::parse(std::string_view bytes, std::string& error) {
+  std::string converted;
+  const std::string_view xml = convert_to_utf8(bytes, converted) ? std::string_view(converted) : bytes;
+  ScannedNode scanned;
+  if (!scan_root(xml, scanned)) {
+    error = "the shared-string table is not well-formed XML";
+    return false;
+  }
+  Fragment root_fragment;
+  const pugi::xml_node root = root_fragment.parse_start_tag(scanned, error);
+  if (!root) return false;
   if (local_name(root.name()) != "sst" || !is_main_namespace(namespace_uri(root))) {
     error = "the shared-string table has no sst element";
     return false;
@@ -93,8 +103,12 @@ bool SharedStrings::parse(std::string_view xml, std::string& error) {
       append_attribute(root_start_, a);
     }
   }
-  for (pugi::xml_node child : root.children()) {
-    if (child.type() != pugi::node_element) continue;
+  Fragment item;
+  ChildScanner children(scanned.content);
+  for (ScannedNode child_bytes; children.next(child_bytes);) {
+    if (!child_bytes.is_element) continue;
+    const pugi::xml_node child = item.parse(child_bytes, error);
+    if (!child) return false;
     if (!is_element(child, prefix, "si")) {
       append_node(tail_, child);
       continue;
@@ -103,6 +117,10 @@ bool SharedStrings::parse(std::string_view xml, std::string& error) {
     std::string markup;
     if (!shape.simple) append_node(markup, child);
     append_item(shape.text, markup, (shape.plain ? kPlain : 0) | (shape.preserve ? kPreserve : 0));
+  }
+  if (children.failed()) {
+    error = "the shared-string table is not well-formed XML";
+    return false;
   }
   if (!has_count) count_ = items_.size();
   if (!has_unique) unique_count_ = count_;
@@ -128,7 +146,9 @@ void SharedStrings::index_template_item(uint32_t index) {
   }
 }
 
+// Memory that runs out leaves the index to be built again at the next add.
 void SharedStrings::rebuild_index() {
+  index_.clear();
   for (uint32_t i = 0; i < items_.size(); ++i) {
     if (items_[i].markup_size_and_flags & kPlain) index_template_item(i);
   }
@@ -236,7 +256,7 @@ void SharedStrings::write(PartStream& out) const {
   for (const Item& item : items_) {
     const std::string_view kept = markup_of(item);
     if (!kept.empty()) {
-      b += kept;
+      out.append(kept);
     } else {
       write_item(b, text_of(item), item.markup_size_and_flags & kPreserve, markup);
     }
@@ -249,7 +269,7 @@ void SharedStrings::write(PartStream& out) const {
       out.after_append();
     }
   }
-  b += tail_;
+  out.append(tail_);
   b += "</";
   b += root_name_;
   b += '>';

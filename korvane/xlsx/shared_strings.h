@@ -23,11 +23,12 @@ class SharedStrings {
   bool parse(std::string_view xml, std::string& error);
 
   // Position of the last plain item whose text equals stored_text (a text as
-  // encode_cell_text gives it), or of a new item appended for it.
+  // encode_cell_text gives it), or of a new item appended for it. When
+  // memory runs out (std::bad_alloc) the table stays as it was.
   uint32_t add(std::string_view stored_text) { return add(stored_text, hash_text(stored_text)); }
-  // The same with the hash that prepare() gave for stored_text. A write
-  // that prepares its text a few writes before adding it finds the index's
-  // memory in the cache.
+  // The same with the hash that prepare() gave for stored_text: a text
+  // prepared a little before it is added finds the index's memory in the
+  // cache.
   uint64_t prepare(std::string_view stored_text) const { return index_.prefetch(stored_text); }
   uint32_t add(std::string_view stored_text, uint64_t hash);
 
