@@ -16,6 +16,15 @@ constexpr size_t kKeptFieldCapacity = 1024;
 
 enum class Step { NextField, Complete, ParseFault, ReadFault };
 
+// The place of the first TAB or double quote, or npos: one pass over the
+// text (find_first_of would search the pair once a character).
+size_t separator_or_quote(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == kSeparator || text[i] == kQuote) return i;
+  }
+  return std::string_view::npos;
+}
+
 // Splits one record into fields as its lines come in pieces, taking further
 // physical lines while a quoted field stays open across line ends. The
 // field strings of the record before are written over, so that their memory
@@ -86,7 +95,7 @@ class RecordParser {
     std::string* field = begin_field();
     for (;;) {
       const std::string_view text = rest();
-      const size_t stop = text.find_first_of("\t\"");
+      const size_t stop = separator_or_quote(text);
       if (stop != std::string_view::npos && text[stop] == kQuote) {
         return fault(ParseCause::BareQuote, piece_.number, column_at(pos_ + stop));
       }

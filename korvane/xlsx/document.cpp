@@ -301,6 +301,15 @@ std::optional<std::string> Document::write_cell(std::string_view sheet, std::str
 }
 
 
+void Document::expect_text(std::string_view text) {
+  if (!state_ || !state_->shared_strings) return;
+  try {
+    state_->shared_strings->prepare(encode_cell_text(text, state_->expected_text));
+  } catch (const std::bad_alloc&) {
+    // Only a preparation: the write does without it.
+  }
+}
+
 void Document::close() { state_.reset(); }
 
 }  // namespace korvane::xlsx

@@ -1,5 +1,8 @@
 #include "korvane/xlsx/xml_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "korvane/text/utf8.h"
 
 namespace korvane::xlsx {
@@ -32,6 +35,21 @@ void append_format_escape(std::string& out, char32_t c) {
   out += "_x";
   for (int shift = 12; shift >= 0; shift -= 4) out.push_back(hex[(c >> shift) & 0xF]);
   out.push_back('_');
+}
+
+// Whether all eight bytes from p are printable ASCII other than the
+// underscore, tested on the eight at once: a byte below 0x20 or above 0x7E,
+// or equal to 0x5F, sets its high bit in one of the three masks.
+bool all_plain_ascii(const char* p) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHigh = 0x8080808080808080;
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  const uint64_t below_space = (w - kOnes * 0x20) & ~w;
+  const uint64_t above_tilde = w + kOnes * 0x01;  // 0x7F and up reach the high bit
+  const uint64_t x = w ^ (kOnes * 0x5F);
+  const uint64_t underscore = (x - kOnes) & ~x;
+  return ((below_space | above_tilde | underscore | w) & kHigh) == 0;
 }
 
 enum class Context { kText, kAttribute };
@@ -81,6 +99,9 @@ std::string_view encode_cell_text(std::string_view input, std::string& storage) 
   const std::string_view text = korvane::text::cut_utf8(input, kMaxCellTextBytes);
   // Printable ASCII other than the underscore passes as it is.
   auto plain_run_end = [&](size_t i) {
+    for (; i + 8 <= text.size(); i += 8) {
+      if (!all_plain_ascii(text.data() + i)) break;
+    }
     while (i < text.size() && text[i] >= 0x20 && text[i] < 0x7F && text[i] != '_') ++i;
     return i;
   };

@@ -41,6 +41,28 @@ TEST(EncodeCellText, EscapesWhatXmlCannotHoldAndTheFormatsOwnEscapes) {
   for (const auto& c : cases) EXPECT_EQ(encode_cell_text(c.input, storage), c.stored) << c.input;
 }
 
+// Long runs of plain text are looked at eight bytes at a time: a character
+// to escape, or a byte that is no printable ASCII, is found at any place of
+// such a word, and the bytes around it pass unchanged.
+TEST(EncodeCellText, FindsWhatToEscapeAtEveryPlaceOfALongText) {
+  const struct {
+    std::string inner;
+    std::string stored;
+  } cases[] = {{"\x1F", "_x001F_"}, {std::string(1, '\0'), "_x0000_"}, {"\x7F", "\x7F"},
+               {"_x0041_", "_x005F_x0041_"}, {"_", "_"}, {" ", " "}, {"~", "~"},
+               {"\xC3\xA9", "\xC3\xA9"}, {"\xFF", "\xEF\xBF\xBD"}};
+  std::string storage;
+  for (const auto& c : cases) {
+    for (size_t at = 0; at < 20; ++at) {
+      const std::string before(at, 'a');
+      const std::string after(11, 'z');
+      EXPECT_EQ(encode_cell_text(before + c.inner + after, storage), before + c.stored + after) << at;
+    }
+  }
+  const std::string plain = "Printable ASCII of any length {}|~ !";
+  EXPECT_EQ(encode_cell_text(plain, storage).data(), plain.data());  // the field itself, no copy
+}
+
 TEST(NeedsSpacePreserve, LooksAtTheFirstAndLastByte) {
   const struct {
     const char* text;
