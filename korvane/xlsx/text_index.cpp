@@ -45,7 +45,6 @@ uint64_t TextIndex::prefetch(std::string_view text) const {
   const Table& table = tables_[hash >> (64 - kTableBits)];
   if (table.capacity > 0) {
     const uint32_t place = home(static_cast<uint32_t>(hash), table.capacity);
-    __builtin_prefetch(&table.tags[place]);
     __builtin_prefetch(&table.places[place]);
   }
   return hash;
@@ -55,33 +54,30 @@ void TextIndex::grow(Table& table) {
   const uint64_t wanted = table.capacity == 0 ? kFirstCapacity : table.capacity + table.capacity / 2;
   if (wanted > UINT32_MAX) throw std::bad_alloc();
   const auto capacity = static_cast<uint32_t>(wanted);
-  auto tags = std::make_unique<uint8_t[]>(capacity);  // zeroed: every place empty
-  std::unique_ptr<uint64_t[]> places(new uint64_t[capacity]);
+  auto places = std::make_unique<uint64_t[]>(capacity);  // zeroed: every place empty
   for (uint32_t old = 0; old < table.capacity; ++old) {
-    if (table.tags[old] == kEmpty) continue;
-    uint32_t place = home(static_cast<uint32_t>(table.places[old]), capacity);
-    while (tags[place] != kEmpty) {
+    const uint64_t p = table.places[old];
+    if (p == kEmpty) continue;
+    uint32_t place = home(static_cast<uint32_t>(p), capacity);
+    while (places[place] != kEmpty) {
       if (++place == capacity) place = 0;
     }
-    tags[place] = table.tags[old];
-    places[place] = table.places[old];
+    places[place] = p;
   }
-  table.tags = std::move(tags);
   table.places = std::move(places);
   table.capacity = capacity;
 }
 
 void TextIndex::insert(const Probe& probe, uint32_t item) {
   Table& table = tables_[probe.table];
-  table.tags[probe.place] = tag_of(probe.hash);
-  table.places[probe.place] = static_cast<uint64_t>(item) << 32 | static_cast<uint32_t>(probe.hash);
+  table.places[probe.place] = place_of(item, probe.hash);
   ++table.count;
   ++count_;
 }
 
 void TextIndex::replace(const Probe& probe, uint32_t item) {
   uint64_t& place = tables_[probe.table].places[probe.place];
-  place = static_cast<uint64_t>(item) << 32 | static_cast<uint32_t>(place);
+  place = place_of(item, place);
 }
 
 void TextIndex::clear() {

@@ -4,10 +4,9 @@
 //
 // The index is split by hash into 64 tables, each grown by half when it
 // is seven-eighths full, so that no growth holds two copies of the whole
-// index. Each table keeps a byte per place (empty, or seven bits of the
-// text's hash) apart from the places themselves (the item and 32 more bits
-// of the hash): a probe reads the small bytes, which stay in the caches, and
-// looks at a place only when its byte matches.
+// index. A place holds an item and 32 bits of its text's hash, so that a
+// probe looks at a text only where the hash matches; prefetch() lets a
+// lookup soon after find its places in the cache.
 #pragma once
 
 #include <cstdint>
@@ -55,16 +54,17 @@ class TextIndex {
 
  private:
   static constexpr unsigned kTableBits = 6;
-  static constexpr uint8_t kEmpty = 0;
+  static constexpr uint64_t kEmpty = 0;
 
   struct Table {
-    std::unique_ptr<uint8_t[]> tags;
-    std::unique_ptr<uint64_t[]> places;  // item << 32 | low 32 bits of the hash
+    std::unique_ptr<uint64_t[]> places;  // (item + 1) << 32 | low 32 bits of the hash; 0: empty
     uint32_t capacity = 0;
     uint32_t count = 0;
   };
 
-  static uint8_t tag_of(uint64_t hash) { return static_cast<uint8_t>(0x80 | ((hash >> 32) & 0x7F)); }
+  static uint64_t place_of(uint32_t item, uint64_t hash) {
+    return (static_cast<uint64_t>(item) + 1) << 32 | static_cast<uint32_t>(hash);
+  }
   static uint32_t home(uint32_t low_hash, uint32_t capacity) {
     return static_cast<uint32_t>((static_cast<uint64_t>(low_hash) * capacity) >> 32);
   }
@@ -81,14 +81,13 @@ TextIndex::Probe TextIndex::find(std::string_view text, uint64_t hash, TextOf&& 
   probe.table = static_cast<uint32_t>(probe.hash >> (64 - kTableBits));
   Table& table = tables_[probe.table];
   if ((static_cast<uint64_t>(table.count) + 1) * 8 > static_cast<uint64_t>(table.capacity) * 7) grow(table);
-  const uint8_t tag = tag_of(probe.hash);
   const auto low = static_cast<uint32_t>(probe.hash);
   uint32_t place = home(low, table.capacity);
   for (;;) {
-    const uint8_t t = table.tags[place];
-    if (t == kEmpty) break;
-    if (t == tag && static_cast<uint32_t>(table.places[place]) == low) {
-      const auto item = static_cast<uint32_t>(table.places[place] >> 32);
+    const uint64_t p = table.places[place];
+    if (p == kEmpty) break;
+    if (static_cast<uint32_t>(p) == low) {
+      const auto item = static_cast<uint32_t>((p >> 32) - 1);
       if (text_of(item) == text) {
         probe.item = item;
         break;
