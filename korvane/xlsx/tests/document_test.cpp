@@ -377,9 +377,9 @@ TEST(DocumentWrite, DropsTheCalculationChainWithItsLastEntry) {
   EXPECT_EQ(out.part("xl/worksheets/sheet1.xml").find("<f>"), std::string::npos);
 }
 
-// Checked writes wait a few calls before they are carried out; what comes
-// out is what writes carried out one by one would give.
-TEST(DocumentWrite, CarriesOutWritesInTheirOrderWithRefusedOnesAmongThem) {
+// Texts that writes are expected to bring (the run names them a few fields
+// ahead), named or not, change nothing that the writes leave.
+TEST(DocumentWrite, WritesLandInTheirOrderWhateverTextsWereExpected) {
   Fixture fixture;
   fixture.sheets[0].xml =
       sheet_xml("<row r=\"9\"><c r=\"A9\"><f>1+1</f><v>2</v></c></row>",
@@ -391,7 +391,10 @@ TEST(DocumentWrite, CarriesOutWritesInTheirOrderWithRefusedOnesAmongThem) {
     EXPECT_FALSE(document->set_cell_text("QELD", ref, text)) << ref;
     if (std::find(order.begin(), order.end(), text) == order.end()) order.push_back(text);
   };
+  document->expect_text("expected before the table was read");
   for (int i = 0; i < 40; ++i) {
+    document->expect_text("a" + std::to_string(i + 3));
+    document->expect_text(i % 3 ? "never written" : "needs _x0041_ escaping\x01");
     write("A2", "a" + std::to_string(i));
     write(i % 2 ? "C3" : "B2", "merged " + std::to_string(i));
     write("D2", "same");
