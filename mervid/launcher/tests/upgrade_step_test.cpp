@@ -204,8 +204,9 @@ TEST_F(UpgradeStep, LowerCaseProgramNameRaisesTheCreateAlertAndLeavesTheFileWhol
 
   EXPECT_EQ(run(), 0);
 
-  ASSERT_EQ(console.alerts().size(), 1u);
-  const console::RunTimeError& error = console.alerts()[0].error;
+  const std::vector<ConsoleEvent> alerts = console.alerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  const console::RunTimeError& error = alerts[0].error;
   EXPECT_EQ(error.code, 2012);
   EXPECT_EQ(error.description, "Create error");
   EXPECT_EQ(error.file_name, "prog.exe");
