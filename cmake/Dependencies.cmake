@@ -22,7 +22,9 @@ add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/_deps/googletest EXCLUD
 
 find_package(ZLIB REQUIRED)
 
-if(CMAKE_CROSSCOMPILING)
+# The Windows builds compile pugixml, and so does the fuzz build, so that the
+# fuzzer sees its branches.
+if(CMAKE_CROSSCOMPILING OR KORVANE_FUZZ)
   if(NOT EXISTS "${PUGIXML_SOURCE_DIR}/src/pugixml.cpp")
     message(FATAL_ERROR "pugixml sources not found in '${PUGIXML_SOURCE_DIR}'; run scripts/setup")
   endif()

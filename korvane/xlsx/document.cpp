@@ -190,7 +190,7 @@ void register_shared_strings(Document::State& s) {
   } else {
     const auto target = resolve_target(s.workbook_part, relationship->target);
     if (!target || !equal_ascii_ignoring_case(*target, s.shared_strings_part)) {
-      s.workbook_relationships.set_target(std::string(relationship->id), absolute);
+      s.workbook_relationships.set_target(*relationship, absolute);
       s.workbook_relationships_changed = true;
     }
   }
@@ -204,14 +204,13 @@ void remove_calc_chain_entries(Document::State& s, uint32_t sheet_id, const std:
   // An empty chain goes, with its content type and the relationship to it.
   s.package.remove(s.calc_chain_part);
   s.content_types.remove_override("/" + s.calc_chain_part);
-  for (const Relationship& r : s.workbook_relationships.list()) {
-    if (r.external || !is_relationship_type(r.type, "calcChain")) continue;
+  s.workbook_relationships.remove_if([&](const Relationship& r) {
+    if (r.external || !is_relationship_type(r.type, "calcChain")) return false;
     const auto target = resolve_target(s.workbook_part, r.target);
-    if (target && equal_ascii_ignoring_case(*target, s.calc_chain_part)) {
-      s.workbook_relationships.remove(r.id);
-      s.workbook_relationships_changed = true;
-    }
-  }
+    if (!target || !equal_ascii_ignoring_case(*target, s.calc_chain_part)) return false;
+    s.workbook_relationships_changed = true;
+    return true;
+  });
   s.calc_chain.reset();
 }
 

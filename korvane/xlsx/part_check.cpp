@@ -4,6 +4,7 @@
 #include <limits>
 #include <span>
 
+#include "korvane/xlsx/package.h"
 #include "korvane/xlsx/xml_dom.h"
 
 namespace korvane::xlsx {
@@ -227,20 +228,13 @@ bool is_double(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
-  }
-  return true;
-}
-
 bool has_kind(std::string_view value, Kind kind) {
   const std::string_view text = trimmed(value);
   switch (kind) {
     case kBoolean:
       // Spelt in any case, as programs that write the format do.
-      return text == "1" || text == "0" || equal_ignoring_case(text, "true") || equal_ignoring_case(text, "false");
+      return text == "1" || text == "0" || equal_ascii_ignoring_case(text, "true") ||
+             equal_ascii_ignoring_case(text, "false");
     case kUnsigned:
       return is_integer(text, 0, std::numeric_limits<uint32_t>::max());
     case kInt:

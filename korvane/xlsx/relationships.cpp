@@ -109,20 +109,25 @@ std::string Relationships::add(std::string_view type, std::string_view target) {
   return id;
 }
 
-void Relationships::set_target(std::string_view id, std::string_view target) {
+void Relationships::set_target(const Relationship& relationship, std::string_view target) {
+  const auto position = static_cast<size_t>(&relationship - cache_.data());
+  size_t index = 0;
   for (pugi::xml_node n : doc_.document_element().children()) {
-    if (is_element(n, prefix_, "Relationship") && n.attribute("Id").value() == id) {
+    if (!is_element(n, prefix_, "Relationship")) continue;
+    if (index++ == position) {
       n.attribute("Target").set_value(std::string(target).c_str());
+      break;
     }
   }
   rebuild();
 }
 
-void Relationships::remove(std::string_view id) {
+void Relationships::remove_if(const std::function<bool(const Relationship&)>& drop) {
   pugi::xml_node root = doc_.document_element();
+  size_t index = 0;
   for (pugi::xml_node n = root.first_child(); n;) {
     const pugi::xml_node next = n.next_sibling();
-    if (is_element(n, prefix_, "Relationship") && n.attribute("Id").value() == id) root.remove_child(n);
+    if (is_element(n, prefix_, "Relationship") && drop(cache_[index++])) root.remove_child(n);
     n = next;
   }
   rebuild();

@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +33,11 @@ class Relationships {
 
   // Adds a relationship with id "rId" + (highest rId number + 1); returns the id.
   std::string add(std::string_view type, std::string_view target);
-  void set_target(std::string_view id, std::string_view target);
-  void remove(std::string_view id);
+  // Both act on the relationships themselves, not on their ids, which a
+  // damaged part may give to several. `relationship` is one that find_id or
+  // find_type gave.
+  void set_target(const Relationship& relationship, std::string_view target);
+  void remove_if(const std::function<bool(const Relationship&)>& drop);
 
   std::string to_xml() const;
 

@@ -252,6 +252,7 @@ bool Worksheet::parse_rows(pugi::xml_node sheet_data, std::string& error) {
   const std::string& prefix = prefix_name_;
   std::vector<Row> rows;
   std::vector<uint32_t> cell_rows;  // for each cell of cells_, the row that its reference names
+  std::vector<uint32_t> widened;    // rows that take cells from other row elements
   std::string loose;                // elements of sheetData other than rows, up to the next row
   bool regular = true;
   uint32_t previous_row = 0;
@@ -313,6 +314,7 @@ bool Worksheet::parse_rows(pugi::xml_node sheet_data, std::string& error) {
       std::string reference;
       append_cell_reference(reference, position);
       if (reference != r.value()) r.set_value(reference.c_str());
+      if (position.row != row.number) widened.push_back(position.row);
       if (position.row != row.number || position.column <= previous_column) regular = false;
       previous_column = position.column;
       // A cell with nothing but its reference is left out.
@@ -326,7 +328,9 @@ bool Worksheet::parse_rows(pugi::xml_node sheet_data, std::string& error) {
       cells_.push_back(Cell{kNone, store_raw(markup), static_cast<uint16_t>(position.column), kTemplate});
       cell_rows.push_back(position.row);
     }
-    row.count = row.capacity = static_cast<uint16_t>(cells_.size() - row.first);
+    // Only a regular row is known to hold at most one cell a column; the
+    // others are counted anew when they are regularised.
+    row.count = row.capacity = static_cast<uint16_t>(std::min<size_t>(cells_.size() - row.first, kMaxColumn));
     if (extra.has_content()) {
       row.extra = static_cast<uint32_t>(row_extras_.size());
       row_extras_.push_back(std::move(extra));
@@ -334,7 +338,7 @@ bool Worksheet::parse_rows(pugi::xml_node sheet_data, std::string& error) {
     rows.push_back(std::move(row));
   }
   sheet_data_end_ = std::move(loose);
-  if (!regular) rows = regularise(std::move(rows), cell_rows);
+  if (!regular) rows = regularise(std::move(rows), cell_rows, std::move(widened));
   rows_->assign(std::move(rows));
   return true;
 }
@@ -345,14 +349,9 @@ bool Worksheet::parse_rows(pugi::xml_node sheet_data, std::string& error) {
 // the last in the sheet counts. Rows of one number are one row, which takes
 // the attributes of the first of them (as spreadsheet programs keep the
 // first row's height and style), and the other parts of each.
-std::vector<Worksheet::Row> Worksheet::regularise(std::vector<Row> elements, const std::vector<uint32_t>& cell_rows) {
-  // Rows that take cells from another row element lose their span hint.
-  std::vector<uint32_t> widened;
-  for (const Row& element : elements) {
-    for (uint32_t i = element.first; i < element.first + element.count; ++i) {
-      if (cell_rows[i] != element.number) widened.push_back(cell_rows[i]);
-    }
-  }
+// Rows that take cells from other row elements (widened) lose their span hint.
+std::vector<Worksheet::Row> Worksheet::regularise(std::vector<Row> elements, const std::vector<uint32_t>& cell_rows,
+                                                  std::vector<uint32_t> widened) {
   std::stable_sort(elements.begin(), elements.end(), [](const Row& a, const Row& b) { return a.number < b.number; });
   std::vector<Row> merged;
   for (Row& element : elements) {

@@ -68,7 +68,8 @@ class Worksheet {
   Worksheet();
   bool parse_document(std::string_view xml, std::string& error);
   bool parse_rows(pugi::xml_node sheet_data, std::string& error);
-  std::vector<Row> regularise(std::vector<Row> elements, const std::vector<uint32_t>& cell_rows);
+  std::vector<Row> regularise(std::vector<Row> elements, const std::vector<uint32_t>& cell_rows,
+                              std::vector<uint32_t> widened);
   void parse_columns(pugi::xml_node cols);
   void parse_merges(pugi::xml_node merge_cells);
   void note_dimension(size_t element_start);

@@ -19,42 +19,35 @@ constexpr uint16_t kVersionZip64 = 45;
 // so that equal content gives equal archives.
 constexpr uint16_t kDosTime = 0;
 constexpr uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;
-constexpr size_t kChunk = size_t{1} << 30;  // zlib counts in 32-bit units
+constexpr size_t kCompressedPiece = size_t{1} << 20;
 
 bool is_ascii(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-uint32_t crc_of(uint32_t crc, std::string_view data) {
-  while (!data.empty()) {
-    size_t n = std::min(data.size(), kChunk);
-    crc = static_cast<uint32_t>(
-        crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(n)));
-    data.remove_prefix(n);
-  }
-  return crc;
-}
-
 }  // namespace
 
-struct ZipWriter::Deflater {
-  z_stream stream{};
-  bool ready = false;
-  Deflater() {
-    // The fastest level: sheet markup is so repetitive that it compresses
-    // about as well as at the default level, in a third of the time.
-    ready = deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8,
-                         Z_DEFAULT_STRATEGY) == Z_OK;
-  }
-  ~Deflater() {
-    if (ready) deflateEnd(&stream);
-  }
-};
-
-ZipWriter::ZipWriter(ByteSink& sink) : ZipWriter(sink, ZipLimits{}) {}
-ZipWriter::ZipWriter(ByteSink& sink, ZipLimits limits) : sink_(sink), limits_(limits) {}
+ZipWriter::ZipWriter(ByteSink& sink, ZipLimits limits, DeflateSettings deflate)
+    : sink_(sink), limits_(limits), deflate_settings_(deflate) {}
 ZipWriter::~ZipWriter() = default;
+
+// Gathers the compressed blocks into pieces of about a megabyte, so that
+// holding an entry costs its compressed size and no copy grows with it.
+bool ZipWriter::CompressedParts::take(std::string_view compressed) {
+  if (pieces_.empty() || pieces_.back().size() + compressed.size() > pieces_.back().capacity()) {
+    pieces_.emplace_back();
+    pieces_.back().reserve(std::max(kCompressedPiece, compressed.size()));
+  }
+  pieces_.back().append(compressed);
+  size_ += compressed.size();
+  return true;
+}
+
+void ZipWriter::CompressedParts::clear() {
+  pieces_.clear();
+  size_ = 0;
+}
 
 bool ZipWriter::emit(std::string_view bytes) {
   if (!sink_.write(bytes)) {
@@ -68,16 +61,15 @@ bool ZipWriter::emit(std::string_view bytes) {
 bool ZipWriter::begin_entry(std::string_view name) {
   if (failed_ || finished_ || in_entry_ || name.size() > 0xFFFF) return false;
   try {
-    if (!deflater_) deflater_ = std::make_unique<Deflater>();
-    if (!deflater_->ready || deflateReset(&deflater_->stream) != Z_OK) {
-      failed_ = true;
-      return false;
-    }
+    if (!deflater_) deflater_ = std::make_unique<BlockDeflater>(deflate_settings_);
     current_ = Entry{};
     current_.name.assign(name);
-    current_.crc = static_cast<uint32_t>(crc32(0, nullptr, 0));
     compressed_.clear();
   } catch (const std::bad_alloc&) {
+    failed_ = true;
+    return false;
+  }
+  if (!deflater_->begin(compressed_)) {
     failed_ = true;
     return false;
   }
@@ -85,34 +77,10 @@ bool ZipWriter::begin_entry(std::string_view name) {
   return true;
 }
 
-bool ZipWriter::deflate_pending(bool finishing, std::string_view data) {
-  z_stream& stream = deflater_->stream;
-  char buffer[64 * 1024];
-  do {
-    size_t in_now = std::min(data.size(), kChunk);
-    bool last_piece = in_now == data.size();
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(in_now);
-    int flush = finishing && last_piece ? Z_FINISH : Z_NO_FLUSH;
-    int status;
-    do {
-      stream.next_out = reinterpret_cast<Bytef*>(buffer);
-      stream.avail_out = sizeof buffer;
-      status = deflate(&stream, flush);
-      if (status == Z_STREAM_ERROR) return false;
-      compressed_.append(buffer, sizeof buffer - stream.avail_out);
-    } while (stream.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
-    data.remove_prefix(in_now);
-  } while (!data.empty());
-  return true;
-}
-
 bool ZipWriter::write(std::string_view data) {
   if (failed_ || !in_entry_) return false;
   try {
-    current_.crc = crc_of(current_.crc, data);
-    current_.uncompressed_size += data.size();
-    if (!deflate_pending(false, data)) failed_ = true;
+    if (!deflater_->write(data)) failed_ = true;
   } catch (const std::bad_alloc&) {
     failed_ = true;
   }
@@ -123,15 +91,19 @@ bool ZipWriter::end_entry() {
   if (failed_ || !in_entry_) return false;
   in_entry_ = false;
   try {
-    if (!deflate_pending(true, {})) {
+    if (!deflater_->finish()) {
       failed_ = true;
       return false;
     }
+    current_.crc = deflater_->crc();
+    current_.uncompressed_size = deflater_->size();
     current_.compressed_size = compressed_.size();
     current_.local_offset = offset_;
-    if (!emit(local_header(current_)) || !emit(compressed_)) return false;
+    if (!emit(local_header(current_))) return false;
+    for (const std::string& piece : compressed_.pieces()) {
+      if (!emit(piece)) return false;
+    }
     compressed_.clear();
-    compressed_.shrink_to_fit();
     entries_.push_back(std::move(current_));
   } catch (const std::bad_alloc&) {
     failed_ = true;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "korvane/zip/block_deflater.h"
+
 namespace korvane::zip {
 
 // Where the archive's bytes go, in order.
@@ -25,17 +27,18 @@ struct ZipLimits {
   uint64_t max_entry_count = 0xFFFE;
 };
 
-// Writes an archive whose every entry is deflated. An entry's data may come in
-// any number of pieces; only its compressed form is held until the entry ends,
-// when its local header (with the exact sizes and checksum) and the data go to
-// the sink. finish() writes the central directory and the end records.
+// Writes an archive whose every entry is deflated, an entry longer than a
+// block on worker threads (block_deflater.h), which live as long as the
+// writer. An entry's data may come in any number of pieces; only its
+// compressed form is held until the entry ends, when its local header (with
+// the exact sizes and checksum) and the data go to the sink. finish() writes
+// the central directory and the end records.
 //
 // Every call returns false once the sink has refused bytes (or memory ran out,
 // or the calls came out of order); nothing more is written then.
 class ZipWriter {
  public:
-  explicit ZipWriter(ByteSink& sink);
-  ZipWriter(ByteSink& sink, ZipLimits limits);
+  explicit ZipWriter(ByteSink& sink, ZipLimits limits = {}, DeflateSettings deflate = {});
   ~ZipWriter();
   ZipWriter(const ZipWriter&) = delete;
   ZipWriter& operator=(const ZipWriter&) = delete;
@@ -54,10 +57,20 @@ class ZipWriter {
     uint64_t uncompressed_size = 0;
     uint64_t local_offset = 0;
   };
-  struct Deflater;
+  // The current entry's compressed data, in pieces of a bounded size.
+  class CompressedParts : public CompressedSink {
+   public:
+    bool take(std::string_view compressed) override;
+    void clear();
+    uint64_t size() const { return size_; }
+    const std::vector<std::string>& pieces() const { return pieces_; }
+
+   private:
+    std::vector<std::string> pieces_;
+    uint64_t size_ = 0;
+  };
 
   bool emit(std::string_view bytes);
-  bool deflate_pending(bool finishing, std::string_view data);
   bool needs_zip64(const Entry& entry) const;
   std::string local_header(const Entry& entry) const;
   std::string central_header(const Entry& entry) const;
@@ -65,10 +78,11 @@ class ZipWriter {
 
   ByteSink& sink_;
   ZipLimits limits_;
-  std::unique_ptr<Deflater> deflater_;
+  DeflateSettings deflate_settings_;
+  std::unique_ptr<BlockDeflater> deflater_;
   std::vector<Entry> entries_;
   Entry current_;
-  std::string compressed_;  // the current entry's deflated data so far
+  CompressedParts compressed_;
   uint64_t offset_ = 0;     // bytes given to the sink
   bool in_entry_ = false;
   bool finished_ = false;

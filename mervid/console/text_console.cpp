@@ -64,8 +64,8 @@ void TextConsole::run_close_action() {
   if (close_action_) close_action_();
 }
 
-void TextConsole::end_by_cancel() {
-  device_.write_error(kCancelReport);
+void TextConsole::end_without_key(const char* report) {
+  device_.write_error(report);
   throw platform::ProcessEnd{0};
 }
 
@@ -89,8 +89,9 @@ DeviceEvent TextConsole::next_input() {
       case DeviceEvent::Kind::SessionEnd:
         throw platform::ProcessEnd{0};
       case DeviceEvent::Kind::Cancel:
+        end_without_key(kCancelReport);
       case DeviceEvent::Kind::InputEnd:
-        end_by_cancel();
+        end_without_key(kInputEndReport);
     }
   }
 }

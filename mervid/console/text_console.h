@@ -27,6 +27,7 @@ namespace mervid::console {
 
 inline constexpr const char* kKeyPrompt = "Press any key to continue...";
 inline constexpr const char* kCancelReport = "Cancelled by the user\r\n";
+inline constexpr const char* kInputEndReport = "The keyboard input has ended\r\n";
 
 class TextConsole : public Console {
  public:
@@ -48,7 +49,7 @@ class TextConsole : public Console {
   // The next key or click for a key wait; acts on the other events.
   DeviceEvent next_input();
   void run_close_action();
-  [[noreturn]] void end_by_cancel();
+  [[noreturn]] void end_without_key(const char* report);
   Choice show_alert_once(const std::vector<std::string>& lines,
                          const std::vector<std::string>& buttons);
 

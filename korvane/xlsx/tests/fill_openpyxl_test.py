@@ -235,6 +235,28 @@ class FillTest(unittest.TestCase):
         self.assertEqual(ws["B2"].value, "vD3")
         self.assertEqual([str(r) for r in ws.merged_cells.ranges], ["B2:D3"])
 
+    def test_large_parts_deflated_in_blocks_read_back_whole(self):
+        # Sheet and shared strings of several hundred kilobytes each: their
+        # deflate streams are made of many blocks, compressed on threads.
+        build_template(self.path("big.xlsx"), [("QELD", sheet(""))])
+        texts = {}
+        for row in range(2, 3002):
+            for col in range(12):
+                ref = "%s%d" % ("ABCDEFGHIJKL"[col], row)
+                texts[ref] = "text %d/%d \u00e9" % (row, col) if col % 5 else "dup %d" % (row % 7)
+        lines, status = fill(self.path("big.xlsx"), self.path("out.xlsx"),
+                             [("QELD", ref, text) for ref, text in texts.items()])
+        self.assertEqual((status, lines[-1]), (0, "save: ok"))
+        with zipfile.ZipFile(self.path("out.xlsx")) as z:
+            self.assertIsNone(z.testzip())
+            self.assertGreater(z.getinfo("xl/worksheets/sheet1.xml").file_size, 1 << 20)
+        if shutil.which("unzip"):
+            tested = subprocess.run(["unzip", "-tqq", self.path("out.xlsx")], capture_output=True)
+            self.assertEqual(tested.returncode, 0, tested.stdout + tested.stderr)
+        ws = openpyxl.load_workbook(self.path("out.xlsx"))["QELD"]
+        self.assertEqual({c.coordinate: c.value for row in ws.iter_rows() for c in row if c.value is not None},
+                         texts)
+
     def test_shared_strings_are_the_part_that_the_workbook_names(self):
         # The template's table is xl/strings.xml; a stray xl/sharedStrings.xml
         # is no table of this workbook, and stays as it was.

@@ -88,6 +88,41 @@ TEST(HostileTemplate, TakesMarkupNestedFarDeeperThanAStackHolds) {
   }
 }
 
+MemorySink saved(Document& document) {
+  MemorySink out;
+  EXPECT_TRUE(document.write_package(out, kXlsxType));
+  return out;
+}
+
+// Ids that a damaged part gives to several relationships: the save changes
+// the shared-string relationship and drops the calculation chain's, and
+// leaves the sheet's own relationship as it was.
+TEST(HostileTemplate, RelationshipsThatShareAnIdKeepTheirOwnTargets) {
+  Fixture fixture;
+  fixture.sheets[0].xml = sheet_xml("<row r=\"2\"><c r=\"A2\"><f>1+1</f><v>2</v></c></row>");
+  fixture.shared_strings = std::string("<sst xmlns=\"") + testing::kMain + "\"/>";
+  fixture.calc_chain = std::string("<calcChain xmlns=\"") + testing::kMain + "\"><c r=\"A2\" i=\"1\"/></calcChain>";
+  std::vector<Part> parts = fixture.parts();
+  for (Part& p : parts) {
+    if (p.name != "xl/_rels/workbook.xml.rels") continue;
+    for (const char* id : {"Id=\"rId3\"", "Id=\"rId4\""}) p.data.replace(p.data.find(id), 9, "Id=\"rId1\"");
+    p.data.replace(p.data.find("Target=\"sharedStrings.xml\""), 26, "Target=\"strings/none.xml\"");
+  }
+  std::string error;
+  auto document = Document::open_parts(std::move(parts), error);
+  ASSERT_TRUE(document) << error;
+  ASSERT_FALSE(document->set_cell_text("QELD", "A2", "first"));
+  const MemorySink out = saved(*document);
+  const std::string& rels = out.part("xl/_rels/workbook.xml.rels");
+  EXPECT_NE(rels.find("Target=\"worksheets/sheet1.xml\""), std::string::npos) << rels;
+  EXPECT_NE(rels.find("Target=\"/xl/sharedStrings.xml\""), std::string::npos) << rels;
+  EXPECT_EQ(rels.find("calcChain"), std::string::npos) << rels;
+
+  auto again = Document::open_parts(out.as_parts(), error);
+  ASSERT_TRUE(again) << error;
+  EXPECT_FALSE(again->set_cell_text("QELD", "B2", "second"));
+}
+
 // The merged-range index against a plain search of every range, over ranges
 // that lie apart, touch, nest in bands and overlap (where the one taken first
 // from the top stands).

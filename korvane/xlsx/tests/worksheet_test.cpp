@@ -103,6 +103,22 @@ TEST(WorksheetParse, TakesIrregularSheetsAsReadersDo) {
   }
 }
 
+// A row element may hold cells of other rows beyond the number of columns.
+TEST(WorksheetParse, TakesARowElementThatHoldsMoreCellsThanARowHas) {
+  std::string rows = "<row r=\"1\">";
+  for (int r = 2; r <= 70001; ++r) rows += "<c r=\"B" + std::to_string(r) + "\"><v>" + std::to_string(r) + "</v></c>";
+  rows += "<c r=\"A1\"><v>1</v></c></row>";
+  auto sheet = parse_ok(sheet_xml(rows));
+  ASSERT_TRUE(sheet);
+  set(*sheet, "C70001", 7);
+  const Output out(*sheet);
+  EXPECT_EQ(out.doc.select_nodes("//row").size(), 70001u);
+  EXPECT_EQ(out.doc.select_nodes("//c").size(), 70002u);
+  EXPECT_STREQ(out.cell("A1").child_value("v"), "1");
+  EXPECT_STREQ(out.cell("B65540").child_value("v"), "65540");
+  EXPECT_STREQ(out.doc.select_node("//row[@r='70001']").node().last_child().attribute("r").value(), "C70001");
+}
+
 TEST(WorksheetWrite, KeepsTheMarkupAroundTheRowsInItsPlace) {
   const std::string before =
       "<sheetPr codeName=\"Q\"/><dimension ref=\"A1:C3\"/>"

@@ -42,7 +42,7 @@ def sample_parts():
     return [
         ("[Content_Types].xml", b'<?xml version="1.0"?><Types/>'),
         ("xl/worksheets/sheet1.xml", sheet),
-        ("xl/media/noise.bin", bytes(rng.getrandbits(8) for _ in range(100000))),
+        ("xl/media/noise.bin", rng.randbytes(400000)),
         ("xl/empty.xml", b""),
         ("docProps/b\u00fcro.xml", "\u00e4\u00f6\u00fc".encode()),
     ]
@@ -184,10 +184,14 @@ def check_with_zipfile(label, archive, parts):
 
 def writing_for_zipfile(probe, tmp):
     parts = sample_parts()
+    # Parts longer than a block are deflated in blocks on several threads,
+    # or all on one, with the same result.
     cases = [
         ("whole", ()),
         ("pieces", ("777",)),
         ("zip64_records", ("1000", "1000", "2")),
+        ("one_thread", ("0", str(2**32 - 2), str(0xFFFE), "0")),
+        ("three_threads", ("4096", str(2**32 - 2), str(0xFFFE), "3")),
     ]
     for label, options in cases:
         archive = write_with_probe(probe, tmp, label, parts, *options)
@@ -199,6 +203,9 @@ def writing_for_zipfile(probe, tmp):
             check(tested.returncode == 0, "%s: unzip -t: %r" % (label, tested.stdout + tested.stderr))
     with open(os.path.join(tmp, "zip64_records.zip"), "rb") as f:
         check(b"PK\x06\x06" in f.read(), "zip64_records: ZIP64 end record written")
+    with open(os.path.join(tmp, "one_thread.zip"), "rb") as one:
+        with open(os.path.join(tmp, "three_threads.zip"), "rb") as three:
+            check(one.read() == three.read(), "the same archive on one thread and on three")
 
 
 def main():

@@ -4,10 +4,11 @@
 //   zip_probe list ARCHIVE
 //     One line per part: name, size and CRC-32 (hex), tab-separated; or
 //     "error: <description>" and exit status 1.
-//   zip_probe write ARCHIVE MANIFEST [PIECE [MAX32 MAXCOUNT]]
+//   zip_probe write ARCHIVE MANIFEST [PIECE [MAX32 MAXCOUNT [THREADS]]]
 //     MANIFEST holds lines "name<TAB>source file"; each source is written in
 //     pieces of PIECE bytes (default: whole). MAX32 and MAXCOUNT lower the
-//     limits above which the ZIP64 records are used.
+//     limits above which the ZIP64 records are used; THREADS sets the
+//     compressing threads (0: all on the calling thread).
 #include <zlib.h>
 
 #include <cstdio>
@@ -64,7 +65,7 @@ bool write_entry(zip::ZipWriter& writer, const std::string& name, const std::str
 }
 
 int write(const std::string& path, const std::string& manifest_path, size_t piece,
-          zip::ZipLimits limits) {
+          zip::ZipLimits limits, zip::DeflateSettings deflate) {
   std::optional<std::string> manifest = platform::read_file_bytes(manifest_path);
   if (!manifest) return 2;
   std::string error;
@@ -74,7 +75,7 @@ int write(const std::string& path, const std::string& manifest_path, size_t piec
     return 1;
   }
   OutputFileSink sink(*file);
-  zip::ZipWriter writer(sink, limits);
+  zip::ZipWriter writer(sink, limits, deflate);
   size_t at = 0;
   while (at < manifest->size()) {
     size_t end = manifest->find('\n', at);
@@ -102,15 +103,17 @@ int write(const std::string& path, const std::string& manifest_path, size_t piec
 int main(int argc, char** argv) {
   std::string command = argc > 1 ? argv[1] : "";
   if (command == "list" && argc == 3) return list(argv[2]);
-  if (command == "write" && (argc == 4 || argc == 5 || argc == 7)) {
+  if (command == "write" && (argc == 4 || argc == 5 || argc == 7 || argc == 8)) {
     size_t piece = argc >= 5 ? std::stoul(argv[4]) : 0;
     zip::ZipLimits limits;
-    if (argc == 7) {
+    if (argc >= 7) {
       limits.max_32bit_value = std::stoull(argv[5]);
       limits.max_entry_count = std::stoull(argv[6]);
     }
-    return write(argv[2], argv[3], piece, limits);
+    zip::DeflateSettings deflate;
+    if (argc == 8) deflate.threads = static_cast<unsigned>(std::stoul(argv[7]));
+    return write(argv[2], argv[3], piece, limits, deflate);
   }
-  std::fprintf(stderr, "usage: zip_probe list ARCHIVE | write ARCHIVE MANIFEST [PIECE [MAX32 MAXCOUNT]]\n");
+  std::fprintf(stderr, "usage: zip_probe list ARCHIVE | write ARCHIVE MANIFEST [PIECE [MAX32 MAXCOUNT [THREADS]]]\n");
   return 64;
 }

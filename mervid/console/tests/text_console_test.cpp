@@ -306,6 +306,12 @@ TEST_F(TextConsoleTest, CancelKeyEndsTheLauncherWhenTheKeyboardIsRead) {
   device.later = {DeviceEvent::of(Kind::Cancel)};
   expect_end([&] { console.key_wait(); }, 0);
   EXPECT_EQ(device.error_stream, kCancelReport);
+
+  // Where no key can come any more, a key wait ends the launcher too.
+  device.error_stream.clear();
+  device.later = {DeviceEvent::of(Kind::InputEnd)};
+  expect_end([&] { console.key_wait(); }, 0);
+  EXPECT_EQ(device.error_stream, kInputEndReport);
 }
 
 class AlertTest : public TextConsoleTest {
