@@ -76,13 +76,14 @@ class RecordParser {
     std::string* field = begin_field();
     for (;;) {
       const std::string_view text = rest();
-      const size_t stop = text.find_first_of("\t\"");
-      if (stop != std::string_view::npos && text[stop] == kQuote) {
-        return fault(ParseCause::BareQuote, piece_.number, column_at(pos_ + stop));
+      const size_t separator = text.find(kSeparator);
+      const size_t quote = text.substr(0, separator).find(kQuote);
+      if (quote != std::string_view::npos) {
+        return fault(ParseCause::BareQuote, piece_.number, column_at(pos_ + quote));
       }
-      if (stop != std::string_view::npos) {
-        append(field, text.substr(0, stop));
-        pos_ += stop + 1;
+      if (separator != std::string_view::npos) {
+        append(field, text.substr(0, separator));
+        pos_ += separator + 1;
         return Step::NextField;
       }
       append(field, text);
