@@ -1,12 +1,16 @@
 #include "korvane/app/system_services.h"
 
+#include <new>
+
 #include "korvane/platform/input_file.h"
 #include "korvane/platform/path_probe.h"
 #include "korvane/platform/streams.h"
 #include "korvane/records/fatal_log.h"
 #include "korvane/records/record_reader.h"
+#include "korvane/xlsx/cell_position.h"
 #include "korvane/xlsx/column_letters.h"
 #include "korvane/xlsx/document.h"
+#include "korvane/xlsx/xml_text.h"
 
 namespace korvane::app {
 namespace {
@@ -29,17 +33,32 @@ class DocumentWorkbook : public Workbook {
   std::unique_ptr<xlsx::Document> document_;
 };
 
+// A record keeps no more than the sheet can take: fields beyond its last
+// column and text beyond what a cell holds would be dropped by the workbook
+// anyway.
+constexpr records::RecordLimits kSheetLimits{xlsx::kMaxColumn, xlsx::kMaxCellTextBytes};
+
 class FileRecords : public InputRecords {
  public:
   explicit FileRecords(std::unique_ptr<platform::InputFile> file)
-      : file_(std::move(file)), reader_(*file_) {}
+      : file_(std::move(file)), reader_(*file_, kSheetLimits) {}
 
   NextRecord next(std::vector<std::string>& fields, std::string& error_text) override {
     if (!file_) return NextRecord::EndOfInput;  // closed
-    switch (reader_.next(fields, error_text)) {
-      case records::ReadOutcome::Record: return NextRecord::Record;
-      case records::ReadOutcome::EndOfInput: return NextRecord::EndOfInput;
-      case records::ReadOutcome::Error: break;
+    if (!failure_.empty()) {
+      error_text = failure_;
+      return NextRecord::Error;
+    }
+    try {
+      switch (reader_.next(fields, error_text)) {
+        case records::ReadOutcome::Record: return NextRecord::Record;
+        case records::ReadOutcome::EndOfInput: return NextRecord::EndOfInput;
+        case records::ReadOutcome::Error: break;
+      }
+    } catch (const std::bad_alloc&) {
+      // A record that memory cannot hold ends the run as a read failure.
+      fields.clear();
+      failure_ = error_text = file_->out_of_memory_error();
     }
     return NextRecord::Error;
   }
@@ -48,6 +67,7 @@ class FileRecords : public InputRecords {
  private:
   std::unique_ptr<platform::InputFile> file_;
   records::RecordReader reader_;
+  std::string failure_;  // once memory ran out, every later read gives it again
 };
 
 }  // namespace

@@ -18,6 +18,9 @@ class InputFile : public records::ByteSource {
   // Error text: "read " + the name as given + ": " + the system's message.
   records::ReadChunk read(char* buffer, size_t capacity) override;
 
+  // The text of a read that ran out of memory, worded as read failures are.
+  std::string out_of_memory_error() const;
+
   ~InputFile() override;  // closes
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;

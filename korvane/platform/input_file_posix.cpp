@@ -34,4 +34,6 @@ records::ReadChunk InputFile::read(char* buffer, size_t capacity) {
   return {static_cast<size_t>(n), std::nullopt};
 }
 
+std::string InputFile::out_of_memory_error() const { return "read " + name_ + ": " + std::strerror(ENOMEM); }
+
 }  // namespace korvane::platform

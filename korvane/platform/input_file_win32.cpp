@@ -54,4 +54,8 @@ records::ReadChunk InputFile::read(char* buffer, size_t capacity) {
   return {got, std::nullopt};
 }
 
+std::string InputFile::out_of_memory_error() const {
+  return "read " + name_ + ": " + system_message(ERROR_NOT_ENOUGH_MEMORY);
+}
+
 }  // namespace korvane::platform

@@ -29,6 +29,9 @@ class OutputFile {
 
   const std::string& error() const { return error_; }
 
+  // The text of a write that ran out of memory: "write <path>: <system message>".
+  std::string out_of_memory_error() const;
+
   // Without a successful commit the temporary file is removed; the target
   // stays as it was.
   ~OutputFile();

@@ -125,39 +125,38 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, std::str
     error = failure("open", path, link_error);
     return nullptr;
   }
-  const std::string& target = native->target;
-  if (is_special_file(target)) {
-    native->fd = open_in_place(target);
-    if (native->fd < 0) {
+  // Everything that takes memory comes before the temporary file exists, and
+  // the file object that removes it is there before it: memory that runs out
+  // leaves no file behind.
+  std::unique_ptr<OutputFile> file(new OutputFile(path, std::move(native)));
+  Native& n = *file->native_;
+  if (is_special_file(n.target)) {
+    n.fd = open_in_place(n.target);
+    if (n.fd < 0) {
       error = failure("open", path, errno);
       return nullptr;
     }
-    return std::unique_ptr<OutputFile>(new OutputFile(path, std::move(native)));
+    return file;
   }
   mode_t mode = default_mode();
-  if (int probe_error = probe_target(target, mode)) {
+  if (int probe_error = probe_target(n.target, mode)) {
     error = failure("open", path, probe_error);
     return nullptr;
   }
-  std::string folder = folder_of(target);
-  std::string pattern = (folder == "/" ? "" : folder) + "/." + name_of(target) + ".XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) {
+  std::string folder = folder_of(n.target);
+  std::string name = (folder == "/" ? "" : folder) + "/." + name_of(n.target) + ".XXXXXX";
+  n.fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (n.fd < 0) {
     error = failure("open", path, errno);
     return nullptr;
   }
-  native->fd = fd;
-  native->temporary = name.data();
+  n.temporary = std::move(name);
   // mkstemp makes the file private; give it the target's permissions instead.
-  if (::fchmod(fd, mode) != 0) {
+  if (::fchmod(n.fd, mode) != 0) {
     error = failure("open", path, errno);
-    ::close(fd);
-    ::unlink(native->temporary.c_str());
-    return nullptr;
+    return nullptr;  // the file object closes and removes it
   }
-  return std::unique_ptr<OutputFile>(new OutputFile(path, std::move(native)));
+  return file;
 }
 
 bool OutputFile::write(std::string_view data) {
@@ -200,5 +199,7 @@ OutputFile::~OutputFile() {
   if (native_->fd >= 0) ::close(native_->fd);
   if (!native_->temporary.empty()) ::unlink(native_->temporary.c_str());
 }
+
+std::string OutputFile::out_of_memory_error() const { return failure("write", path_, ENOMEM); }
 
 }  // namespace korvane::platform

@@ -78,24 +78,27 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, std::str
     error = failure("open", path, probe.error);
     return nullptr;
   }
-  if (probe.in_place != INVALID_HANDLE_VALUE) {
-    native->handle = probe.in_place;
-    return std::unique_ptr<OutputFile>(new OutputFile(path, std::move(native)));
-  }
+  // Everything that takes memory comes before the temporary file exists, and
+  // the file object that removes it is there before it: memory that runs out
+  // leaves no file behind.
+  native->handle = probe.in_place;
+  std::unique_ptr<OutputFile> file(new OutputFile(path, std::move(native)));
+  Native& n = *file->native_;
+  if (n.handle != INVALID_HANDLE_VALUE) return file;
+  const std::wstring folder = folder_of(n.target);
+  n.temporary.reserve(MAX_PATH + 1);
   wchar_t temporary[MAX_PATH + 1] = {};
-  if (GetTempFileNameW(folder_of(native->target).c_str(), L"kvn", 0, temporary) == 0) {
+  if (GetTempFileNameW(folder.c_str(), L"kvn", 0, temporary) == 0) {
     error = failure("open", path, GetLastError());
     return nullptr;
   }
-  native->temporary = temporary;
-  native->handle = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (native->handle == INVALID_HANDLE_VALUE) {
+  n.temporary.assign(temporary);  // within the room reserved
+  n.handle = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (n.handle == INVALID_HANDLE_VALUE) {
     error = failure("open", path, GetLastError());
-    DeleteFileW(temporary);
-    return nullptr;
+    return nullptr;  // the file object removes the temporary file
   }
-  return std::unique_ptr<OutputFile>(new OutputFile(path, std::move(native)));
+  return file;
 }
 
 bool OutputFile::write(std::string_view data) {
@@ -144,6 +147,10 @@ OutputFile::~OutputFile() {
   if (done_) return;
   if (native_->handle != INVALID_HANDLE_VALUE) CloseHandle(native_->handle);
   if (!native_->temporary.empty()) DeleteFileW(native_->temporary.c_str());
+}
+
+std::string OutputFile::out_of_memory_error() const {
+  return failure("write", path_, ERROR_NOT_ENOUGH_MEMORY);
 }
 
 }  // namespace korvane::platform

@@ -1,52 +1,70 @@
 #include "korvane/records/line_reader.h"
 
 namespace korvane::records {
-namespace {
 
-// A line longer than this leaves its buffer behind only until the next line,
-// so that one long line does not keep its memory for the rest of the file.
-constexpr size_t kKeptCapacity = 16 * 1024;
-
-}  // namespace
-
-bool LineReader::next(PhysicalLine& line) {
-  release_oversized_buffer();
-  line_.clear();
-  while (true) {
+bool LineReader::next(LinePiece& piece) {
+  for (;;) {
     if (unread_.empty()) {
-      TextPiece piece = decoder_.next();
-      if (piece.status == PieceStatus::Failure) {
-        line = finish(LineEnd::ReadFailure);
+      const TextPiece text = decoder_.next();
+      // At the end of the text or before a read failure a last CR is
+      // dropped: no LF follows it, or whether one does is unknown.
+      if (text.status == PieceStatus::Failure) {
+        held_cr_ = false;
+        piece = end_of_line({}, LineEnd::ReadFailure);
         return true;
       }
-      if (piece.status == PieceStatus::End) {
-        if (line_.empty()) return false;
-        line = finish(LineEnd::EndOfText);
+      if (text.status == PieceStatus::End) {
+        held_cr_ = false;
+        if (!line_open_) return false;
+        piece = end_of_line({}, LineEnd::EndOfText);
         return true;
       }
-      unread_ = piece.text;
+      unread_ = text.text;
     }
-    size_t lf = unread_.find('\n');
-    if (lf != std::string_view::npos) {
-      line_.append(unread_.substr(0, lf));
-      unread_.remove_prefix(lf + 1);
-      line = finish(LineEnd::Newline);
+    if (held_cr_) {
+      held_cr_ = false;
+      if (unread_.front() == '\n') {
+        unread_.remove_prefix(1);
+        piece = end_of_line({}, LineEnd::Newline);
+        return true;
+      }
+      static constexpr char kCr[] = "\r";
+      piece = part_of_line({kCr, 1});
       return true;
     }
-    line_.append(unread_);
+    const size_t lf = unread_.find('\n');
+    if (lf != std::string_view::npos) {
+      std::string_view text = unread_.substr(0, lf);
+      unread_.remove_prefix(lf + 1);
+      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+      piece = end_of_line(text, LineEnd::Newline);
+      return true;
+    }
+    std::string_view text = unread_;
     unread_ = {};
+    line_open_ = true;
+    if (text.back() == '\r') {
+      text.remove_suffix(1);
+      held_cr_ = true;
+    }
+    if (text.empty()) continue;
+    piece = part_of_line(text);
+    return true;
   }
 }
 
-// Drops the CR before an LF and the CR at the end of the text. Before a read
-// failure a last CR is dropped too: whether an LF follows it is unknown.
-PhysicalLine LineReader::finish(LineEnd end) {
-  if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-  return {line_, end, ++line_count_};
+LinePiece LineReader::part_of_line(std::string_view text) {
+  LinePiece piece{text, LineEnd::Continues, line_count_ + 1, offset_};
+  offset_ += text.size();
+  line_open_ = true;
+  return piece;
 }
 
-void LineReader::release_oversized_buffer() {
-  if (line_.capacity() > kKeptCapacity) std::string().swap(line_);
+LinePiece LineReader::end_of_line(std::string_view text, LineEnd end) {
+  LinePiece piece{text, end, ++line_count_, offset_};
+  offset_ = 0;
+  line_open_ = false;
+  return piece;
 }
 
 }  // namespace korvane::records

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "korvane/records/parse_error.h"
+#include "korvane/text/utf8.h"
 
 namespace korvane::records {
 namespace {
@@ -12,17 +13,18 @@ constexpr char kQuote = '"';
 
 enum class Step { NextField, Complete, ParseFault, ReadFault };
 
-// Splits one record into fields, taking further physical lines while a
-// quoted field stays open across line ends.
+// Splits one record into fields as its lines come in pieces, taking further
+// physical lines while a quoted field stays open across line ends.
 class RecordParser {
  public:
-  RecordParser(LineReader& lines, const PhysicalLine& first, std::vector<std::string>& fields)
-      : lines_(lines), line_(first), start_line_(first.number), fields_(fields) {}
+  RecordParser(LineReader& lines, const LinePiece& first, const RecordLimits& limits,
+               std::vector<std::string>& fields)
+      : lines_(lines), piece_(first), start_line_(first.number), limits_(limits), fields_(fields) {}
 
   Step run() {
     Step step;
     do {
-      step = at_quote() ? quoted_field() : unquoted_field();
+      step = field();
     } while (step == Step::NextField);
     return step;
   }
@@ -30,47 +32,108 @@ class RecordParser {
   const ParseError& error() const { return error_; }
 
  private:
-  bool at_quote() const { return pos_ < line_.text.size() && line_.text[pos_] == kQuote; }
+  // The text of the field being read, or nullptr for a field beyond the
+  // fields that the record keeps.
+  std::string* begin_field() {
+    full_ = false;
+    if (fields_.size() >= limits_.max_fields) return nullptr;
+    return &fields_.emplace_back();
+  }
+
+  // Keeps what fits of the field: whole characters (a piece never ends inside
+  // one), and nothing after the first that does not fit.
+  void append(std::string* field, std::string_view text) {
+    if (!field || full_) return;
+    const size_t room = limits_.max_field_bytes - field->size();
+    if (text.size() <= room) {
+      field->append(text);
+      return;
+    }
+    field->append(text::cut_utf8(text, room));
+    full_ = true;
+  }
+
+  std::string_view rest() const { return piece_.text.substr(pos_); }
+  uint64_t column_at(size_t pos) const { return piece_.offset + pos + 1; }
+
+  // Moves to the next piece of the same line; there is one, as the line has
+  // not ended.
+  void next_piece() {
+    lines_.next(piece_);
+    pos_ = 0;
+  }
+
+  Step field() {
+    while (pos_ == piece_.text.size() && !piece_.ends_line()) next_piece();
+    if (pos_ < piece_.text.size() && piece_.text[pos_] == kQuote) {
+      ++pos_;
+      return quoted_field();
+    }
+    return unquoted_field();
+  }
 
   Step unquoted_field() {
-    std::string_view rest = line_.text.substr(pos_);
-    size_t separator = rest.find(kSeparator);
-    std::string_view field = rest.substr(0, separator);
-    size_t quote = field.find(kQuote);
-    if (quote != std::string_view::npos) {
-      return fault(ParseCause::BareQuote, line_.number, pos_ + quote + 1);
+    std::string* field = begin_field();
+    for (;;) {
+      const std::string_view text = rest();
+      const size_t separator = text.find(kSeparator);
+      const size_t quote = text.substr(0, separator).find(kQuote);
+      if (quote != std::string_view::npos) {
+        return fault(ParseCause::BareQuote, piece_.number, column_at(pos_ + quote));
+      }
+      if (separator != std::string_view::npos) {
+        append(field, text.substr(0, separator));
+        pos_ += separator + 1;
+        return Step::NextField;
+      }
+      append(field, text);
+      pos_ = piece_.text.size();
+      if (piece_.ends_line()) return piece_.end == LineEnd::ReadFailure ? Step::ReadFault : Step::Complete;
+      next_piece();
     }
-    fields_.emplace_back(field);
-    if (separator != std::string_view::npos) {
-      pos_ += separator + 1;
-      return Step::NextField;
-    }
-    return line_.end == LineEnd::ReadFailure ? Step::ReadFault : Step::Complete;
   }
 
   Step quoted_field() {
-    std::string text;
-    ++pos_;  // the opening quote
-    while (true) {
-      std::string_view rest = line_.text.substr(pos_);
-      size_t quote = rest.find(kQuote);
-      if (quote != std::string_view::npos) {
-        text.append(rest.substr(0, quote));
-        size_t quote_pos = pos_ + quote;
-        if (quote_pos + 1 < line_.text.size() && line_.text[quote_pos + 1] == kQuote) {
-          text.push_back(kQuote);  // a doubled quote stands for one
-          pos_ = quote_pos + 2;
-          continue;
+    std::string* field = begin_field();
+    for (;;) {
+      const std::string_view text = rest();
+      const size_t quote = text.find(kQuote);
+      if (quote == std::string_view::npos) {
+        append(field, text);
+        pos_ = piece_.text.size();
+        switch (piece_.end) {
+          case LineEnd::Continues:
+            next_piece();
+            continue;
+          case LineEnd::ReadFailure:
+            return Step::ReadFault;
+          case LineEnd::EndOfText:
+            return fault(ParseCause::Quote, piece_.number, piece_.length_with_end() + 1);
+          case LineEnd::Newline:
+            append(field, "\n");
+            if (!continue_on_next_line()) return Step::ParseFault;
+            continue;
         }
-        return close_field(std::move(text), quote_pos);
       }
-      text.append(rest);
-      if (line_.end == LineEnd::ReadFailure) return Step::ReadFault;
-      if (line_.end == LineEnd::EndOfText) {
-        return fault(ParseCause::Quote, line_.number, line_.length_with_end() + 1);
+      append(field, text.substr(0, quote));
+      const uint64_t quote_line = piece_.number;
+      const uint64_t quote_column = column_at(pos_ + quote);
+      pos_ += quote + 1;
+      while (pos_ == piece_.text.size() && !piece_.ends_line()) next_piece();
+      if (pos_ == piece_.text.size()) {
+        // The line ends with the closing quote. Before a read failure, what
+        // would have followed the quote is unknown.
+        return piece_.end == LineEnd::ReadFailure ? Step::ReadFault : Step::Complete;
       }
-      text.push_back('\n');
-      if (!continue_on_next_line()) return Step::ParseFault;
+      const char after = piece_.text[pos_];
+      if (after == kQuote) {  // a doubled quote stands for one
+        append(field, "\"");
+        ++pos_;
+        continue;
+      }
+      if (after != kSeparator) return fault(ParseCause::Quote, quote_line, quote_column);
+      ++pos_;
+      return Step::NextField;
     }
   }
 
@@ -78,30 +141,14 @@ class RecordParser {
   // of the text the fault lies after the last line that holds some of the
   // field: a last line left empty once its CR was dropped holds none.
   bool continue_on_next_line() {
-    uint64_t last_number = line_.number;
-    uint64_t last_length = line_.length_with_end();
-    if (!lines_.next(line_) || (line_.end == LineEnd::EndOfText && line_.text.empty())) {
+    const uint64_t last_number = piece_.number;
+    const uint64_t last_length = piece_.length_with_end();
+    if (!lines_.next(piece_) || (piece_.end == LineEnd::EndOfText && piece_.is_blank())) {
       fault(ParseCause::Quote, last_number, last_length + 1);
       return false;
     }
     pos_ = 0;
     return true;
-  }
-
-  Step close_field(std::string text, size_t quote_pos) {
-    size_t after = quote_pos + 1;
-    if (after == line_.text.size()) {
-      // Before a read failure, what would have followed the quote is unknown.
-      if (line_.end == LineEnd::ReadFailure) return Step::ReadFault;
-      fields_.push_back(std::move(text));
-      return Step::Complete;
-    }
-    if (line_.text[after] != kSeparator) {
-      return fault(ParseCause::Quote, line_.number, quote_pos + 1);
-    }
-    fields_.push_back(std::move(text));
-    pos_ = after + 1;
-    return Step::NextField;
   }
 
   Step fault(ParseCause cause, uint64_t line, uint64_t column) {
@@ -110,16 +157,18 @@ class RecordParser {
   }
 
   LineReader& lines_;
-  PhysicalLine line_;
+  LinePiece piece_;
   size_t pos_ = 0;
   uint64_t start_line_;
+  const RecordLimits& limits_;
   std::vector<std::string>& fields_;
+  bool full_ = false;  // the current field keeps no more
   ParseError error_;
 };
 
 }  // namespace
 
-RecordReader::RecordReader(ByteSource& source) : lines_(source) {}
+RecordReader::RecordReader(ByteSource& source, RecordLimits limits) : lines_(source), limits_(limits) {}
 
 ReadOutcome RecordReader::next(std::vector<std::string>& fields, std::string& error_text) {
   fields.clear();
@@ -127,13 +176,13 @@ ReadOutcome RecordReader::next(std::vector<std::string>& fields, std::string& er
     if (*final_outcome_ == ReadOutcome::Error) error_text = final_error_;
     return *final_outcome_;
   }
-  PhysicalLine line;
+  LinePiece first;
   do {
-    if (!lines_.next(line)) return finish(ReadOutcome::EndOfInput);
-  } while (line.text.empty() && line.end != LineEnd::ReadFailure);  // blank lines are no records
+    if (!lines_.next(first)) return finish(ReadOutcome::EndOfInput);
+  } while (first.is_blank());  // blank lines are no records
 
-  RecordParser parser(lines_, line, fields);
-  Step step = parser.run();
+  RecordParser parser(lines_, first, limits_, fields);
+  const Step step = parser.run();
   if (step == Step::Complete) return ReadOutcome::Record;
   fields.clear();
   error_text = step == Step::ParseFault ? describe(parser.error()) : lines_.failure();

@@ -1,5 +1,7 @@
 #include "korvane/xlsx/content_types.h"
 
+#include <new>
+
 #include "korvane/xlsx/ooxml_names.h"
 #include "korvane/xlsx/package.h"
 #include "korvane/xlsx/xml_dom.h"
@@ -52,15 +54,24 @@ pugi::xml_node ContentTypes::add_element(std::string_view local, bool after_defa
                       : root.prepend_child(name.c_str());
 }
 
+// The tree gives null nodes where its memory runs out: then an override
+// made here is taken away again, and std::bad_alloc says so.
 void ContentTypes::set_override(std::string_view part_name, std::string_view content_type) {
   pugi::xml_node n = find_override(part_name);
-  if (!n) {
+  const bool made = !n;
+  if (made) {
     n = add_element("Override", true);
-    n.append_attribute("PartName").set_value(std::string(part_name).c_str());
+    if (!n || !n.append_attribute("PartName").set_value(std::string(part_name).c_str())) {
+      if (n) n.parent().remove_child(n);
+      throw std::bad_alloc();
+    }
   }
   pugi::xml_attribute type = n.attribute("ContentType");
   if (!type) type = n.append_attribute("ContentType");
-  type.set_value(std::string(content_type).c_str());
+  if (!type || !type.set_value(std::string(content_type).c_str())) {
+    if (made) n.parent().remove_child(n);
+    throw std::bad_alloc();
+  }
 }
 
 void ContentTypes::remove_override(std::string_view part_name) {

@@ -1,5 +1,8 @@
 #include "korvane/xlsx/document.h"
 
+#include <new>
+#include <stdexcept>
+
 #include "korvane/encryption/compound_file.h"
 #include "korvane/encryption/encrypted_package.h"
 #include "korvane/platform/file_bytes.h"
@@ -75,6 +78,26 @@ std::unique_ptr<Document> Document::open(const std::string& path) {
 }
 
 std::unique_ptr<Document> Document::open_bytes(std::string bytes, std::string& error) {
+  try {
+    return open_package(std::move(bytes), error);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  error = kOutOfMemory;
+  return nullptr;
+}
+
+std::unique_ptr<Document> Document::open_parts(std::vector<Part> parts, std::string& error) {
+  try {
+    return read_parts(std::move(parts), error);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  error = kOutOfMemory;
+  return nullptr;
+}
+
+std::unique_ptr<Document> Document::open_package(std::string bytes, std::string& error) {
   // Encrypted workbooks are compound files; one that the empty password
   // opens holds the package. Old-format workbooks are compound files too, and
   // do not decrypt.
@@ -93,10 +116,10 @@ std::unique_ptr<Document> Document::open_bytes(std::string bytes, std::string& e
   parts.reserve(zip_parts->size());
   for (zip::ZipPart& part : *zip_parts) parts.push_back(Part{std::move(part.name), std::move(part.data)});
   zip_parts.reset();
-  return open_parts(std::move(parts), error);
+  return read_parts(std::move(parts), error);
 }
 
-std::unique_ptr<Document> Document::open_parts(std::vector<Part> parts, std::string& error) {
+std::unique_ptr<Document> Document::read_parts(std::vector<Part> parts, std::string& error) {
   std::unique_ptr<Document> document(new Document());
   State& s = *document->state_;
   s.package = Package(std::move(parts));
@@ -143,14 +166,19 @@ std::unique_ptr<Document> Document::open_parts(std::vector<Part> parts, std::str
 namespace {
 
 // Reads the sheet's part at the first write; a part that cannot be read
-// fails this write and every later one.
+// fails this write and every later one. A sheet that is read takes the
+// part's bytes, which it holds from then on (the save writes it).
 Worksheet* sheet_model(Document::State& s, size_t index, std::string& error) {
   auto& sheet = s.sheets[index];
   if (sheet.model) return sheet.model.get();
   if (sheet.error.empty()) {
-    const Part* part = s.package.find(s.workbook.sheets()[index].part_name);
+    Part* part = s.package.find(s.workbook.sheets()[index].part_name);
     std::string why;
-    sheet.model = part ? Worksheet::parse(part->data, why) : nullptr;
+    try {
+      sheet.model = part ? Worksheet::parse(part->data, why) : nullptr;
+    } catch (const std::bad_alloc&) {
+      why = kOutOfMemory;  // the part stays as it was
+    }
     if (sheet.model) return sheet.model.get();
     sheet.error = "sheet " + s.workbook.sheets()[index].name + " cannot be read: " + why;
   }
@@ -158,13 +186,22 @@ Worksheet* sheet_model(Document::State& s, size_t index, std::string& error) {
   return nullptr;
 }
 
+// The shared-string table, read at the first write. Once read, it holds the
+// items and the save writes it; the part's bytes are let go.
 SharedStrings* shared_strings(Document::State& s, std::string& error) {
   if (s.shared_strings) return s.shared_strings.get();
   if (s.shared_strings_error.empty()) {
     auto table = std::make_unique<SharedStrings>(main_namespace(s.workbook.conformance()));
-    const Part* part = s.package.find(s.shared_strings_part);
+    Part* part = s.package.find(s.shared_strings_part);
     std::string why;
-    if (!part || table->parse(part->data, why)) {
+    bool read = false;
+    try {
+      read = !part || table->parse(part->data, why);
+    } catch (const std::bad_alloc&) {
+      why = kOutOfMemory;
+    }
+    if (read) {
+      if (part) std::string().swap(part->data);
       s.shared_strings = std::move(table);
       return s.shared_strings.get();
     }
@@ -176,9 +213,10 @@ SharedStrings* shared_strings(Document::State& s, std::string& error) {
 
 // Makes the content-type list and the workbook's relationships name the
 // shared-string part.
+// Each step is kept when memory runs out in a later one, and is not taken
+// twice when the next write completes the registration.
 void register_shared_strings(Document::State& s) {
   if (s.shared_strings_registered) return;
-  s.shared_strings_registered = true;
   const std::string absolute = "/" + s.shared_strings_part;
   if (!s.content_types.has_override(absolute)) {
     s.content_types.set_override(absolute, kSharedStringsContentType);
@@ -195,6 +233,7 @@ void register_shared_strings(Document::State& s) {
     }
   }
   s.package.add(s.shared_strings_part);  // in place where present, else at the end
+  s.shared_strings_registered = true;
 }
 
 void remove_calc_chain_entries(Document::State& s, uint32_t sheet_id, const std::vector<CellPosition>& cells) {
@@ -219,6 +258,16 @@ void remove_calc_chain_entries(Document::State& s, uint32_t sheet_id, const std:
 std::optional<std::string> Document::set_cell_text(std::string_view sheet, std::string_view reference,
                                                    std::string_view text) {
   if (!state_) return "the workbook is closed";
+  try {
+    return write_cell(sheet, reference, text);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return kOutOfMemory;
+}
+
+std::optional<std::string> Document::write_cell(std::string_view sheet, std::string_view reference,
+                                                std::string_view text) {
   State& s = *state_;
   if (!s.has_last_lookup || s.last_sheet_name != sheet) {
     s.last_lookup = s.workbook.find_sheet(sheet, s.package);
@@ -228,17 +277,21 @@ std::optional<std::string> Document::set_cell_text(std::string_view sheet, std::
   if (!s.last_lookup.error.empty()) return s.last_lookup.error;
   const size_t index = s.last_lookup.index;
 
+  // The reference first, so that a write that cannot land reads nothing.
+  const auto position = parse_cell_reference(reference);
+  if (!position) return "invalid cell reference " + std::string(reference);
   std::string error;
   Worksheet* model = sheet_model(s, index, error);
   if (!model) return error;
-  const auto position = parse_cell_reference(reference);
-  if (!position) return "invalid cell reference " + std::string(reference);
   SharedStrings* table = shared_strings(s, error);
   if (!table) return error;
 
-  // From here on nothing fails.
-  const uint32_t item = table->add(encode_cell_text(text));
+  // From here on only memory can fail (std::bad_alloc), and each step leaves
+  // the workbook whole where a later one fails: a registered table, an item
+  // that no cell names yet.
+  const std::string stored = encode_cell_text(text);
   register_shared_strings(s);
+  const uint32_t item = table->add(stored);
   std::vector<CellPosition> formulas_removed;
   model->set_shared_string(model->write_target(*position), item, formulas_removed);
   if (!formulas_removed.empty()) {

@@ -19,11 +19,13 @@ class Document {
   // caller prints its own message). The file is read whole and closed before
   // this returns.
   static std::unique_ptr<Document> open(const std::string& path);
-  // The same for a template's bytes, and for its parts; error says why not.
+  // The same for a template's bytes, and for its parts; error says why not
+  // (a template that memory cannot hold among the reasons).
   static std::unique_ptr<Document> open_bytes(std::string bytes, std::string& error);
   static std::unique_ptr<Document> open_parts(std::vector<Part> parts, std::string& error);
 
-  // nullopt on success; else a short description of why nothing was written.
+  // nullopt on success; else a short description of why nothing was written
+  // (memory that runs out fails the write too, and leaves the workbook whole).
   std::optional<std::string> set_cell_text(std::string_view sheet, std::string_view reference,
                                            std::string_view text);
 
@@ -46,6 +48,11 @@ class Document {
 
  private:
   Document();
+  static std::unique_ptr<Document> open_package(std::string bytes, std::string& error);
+  static std::unique_ptr<Document> read_parts(std::vector<Part> parts, std::string& error);
+  std::optional<std::string> write_cell(std::string_view sheet, std::string_view reference,
+                                        std::string_view text);
+  std::optional<std::string> save_as(const std::string& path);
 
   std::unique_ptr<State> state_;
 };

@@ -17,6 +17,10 @@
 
 namespace korvane::xlsx {
 
+// What a write, an open or a save gives when memory runs out: short enough
+// to need no memory of its own.
+inline constexpr const char* kOutOfMemory = "out of memory";
+
 struct Document::State {
   struct Sheet {
     std::unique_ptr<Worksheet> model;  // read at the first write that finds the sheet

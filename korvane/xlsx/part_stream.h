@@ -27,9 +27,15 @@ class PartStream {
   void after_append() {
     if (buffer_.size() >= kFlushSize) flush();
   }
+  // A large piece goes to the sink as it is, after what the buffer holds,
+  // so that no piece of a part is ever copied whole.
   void append(std::string_view data) {
-    buffer_.append(data);
-    after_append();
+    if (data.size() < kFlushSize) {
+      buffer_.append(data);
+      after_append();
+      return;
+    }
+    if (flush() && ok_) ok_ = sink_.write(data);
   }
   bool flush() {
     if (ok_ && !buffer_.empty()) ok_ = sink_.write(buffer_);

@@ -1,6 +1,7 @@
 #include "korvane/xlsx/relationships.h"
 
 #include <algorithm>
+#include <new>
 
 #include "korvane/xlsx/ooxml_names.h"
 #include "korvane/xlsx/package.h"
@@ -101,10 +102,14 @@ std::string Relationships::next_id() const {
 std::string Relationships::add(std::string_view type, std::string_view target) {
   const std::string id = next_id();
   const std::string name = prefix_.empty() ? "Relationship" : prefix_ + ":Relationship";
+  // Where the tree's memory runs out, the relationship is taken away again.
   pugi::xml_node n = doc_.document_element().append_child(name.c_str());
-  n.append_attribute("Id").set_value(id.c_str());
-  n.append_attribute("Type").set_value(std::string(type).c_str());
-  n.append_attribute("Target").set_value(std::string(target).c_str());
+  if (!n || !n.append_attribute("Id").set_value(id.c_str()) ||
+      !n.append_attribute("Type").set_value(std::string(type).c_str()) ||
+      !n.append_attribute("Target").set_value(std::string(target).c_str())) {
+    if (n) doc_.document_element().remove_child(n);
+    throw std::bad_alloc();
+  }
   rebuild();
   return id;
 }

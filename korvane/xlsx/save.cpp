@@ -1,5 +1,7 @@
 // Saving a document: the output-path checks, the safe output file, and the
 // package written part by part into the ZIP writer.
+#include <new>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -56,12 +58,13 @@ bool Document::write_package(PartSink& sink, std::string_view workbook_content_t
 
   const std::string workbook_relationships_part =
       s.workbook_relationships_changed ? s.package.add(relationships_part_name(s.workbook_part)).name : "";
-  // The parts that the writes changed, by their names in the package.
-  std::vector<std::pair<std::string, const Worksheet*>> changed_sheets;
+  // The sheets that writes read, by their parts' names in the package: they
+  // hold their parts' bytes.
+  std::vector<std::pair<std::string, const Worksheet*>> read_sheets;
   for (size_t i = 0; i < s.sheets.size(); ++i) {
     const Worksheet* model = s.sheets[i].model.get();
     const Part* part = s.package.find(s.workbook.sheets()[i].part_name);
-    if (model && model->changed() && part) changed_sheets.emplace_back(part->name, model);
+    if (model && part) read_sheets.emplace_back(part->name, model);
   }
 
   bool ok = true;
@@ -75,11 +78,11 @@ bool Document::write_package(PartSink& sink, std::string_view workbook_content_t
       ok = write_whole_part(sink, part.name, s.calc_chain->to_xml());
       return;
     }
-    if (s.shared_strings && s.shared_strings->changed() && part.name == s.shared_strings_part) {
+    if (s.shared_strings && part.name == s.shared_strings_part) {
       ok = write_streamed_part(sink, part.name, *s.shared_strings);
       return;
     }
-    for (const auto& [name, model] : changed_sheets) {
+    for (const auto& [name, model] : read_sheets) {
       if (part.name == name) {
         ok = write_streamed_part(sink, part.name, *model);
         return;
@@ -91,6 +94,15 @@ bool Document::write_package(PartSink& sink, std::string_view workbook_content_t
 }
 
 std::optional<std::string> Document::save(const std::string& path) {
+  try {
+    return save_as(path);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return kOutOfMemory;
+}
+
+std::optional<std::string> Document::save_as(const std::string& path) {
   const OutputPathCheck check = check_output_path(path);
   if (check.error) return check.error;
   if (!state_) return "the workbook is closed";
@@ -98,12 +110,18 @@ std::optional<std::string> Document::save(const std::string& path) {
   std::string error;
   std::unique_ptr<platform::OutputFile> file = platform::OutputFile::create(cleaned, error);
   if (!file) return error;
-  OutputFileSink bytes(*file);
-  zip::ZipWriter zip(bytes);
-  ZipPartSink parts(zip);
-  if (!write_package(parts, check.workbook_content_type) || !zip.finish()) {
-    // The temporary file goes with `file`; what was at the path stays.
-    return file->error().empty() ? "write " + cleaned + ": the archive could not be written" : file->error();
+  try {
+    OutputFileSink bytes(*file);
+    zip::ZipWriter zip(bytes);
+    ZipPartSink parts(zip);
+    if (!write_package(parts, check.workbook_content_type) || !zip.finish()) {
+      // The temporary file goes with `file`; what was at the path stays.
+      return file->error().empty() ? "write " + cleaned + ": the archive could not be written" : file->error();
+    }
+  } catch (const std::bad_alloc&) {
+    return file->out_of_memory_error();  // the temporary file goes with `file`
+  } catch (const std::length_error&) {
+    return file->out_of_memory_error();
   }
   if (!file->commit()) return file->error();
   return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include "korvane/xlsx/ooxml_names.h"
 #include "korvane/xlsx/xml_dom.h"
+#include "korvane/xlsx/xml_scan.h"
 #include "korvane/xlsx/xml_text.h"
 
 namespace korvane::xlsx {
@@ -70,10 +71,19 @@ SharedStrings::SharedStrings(std::string_view main_namespace) {
   root_start_ += "\"";
 }
 
-bool SharedStrings::parse(std::string_view xml, std::string& error) {
-  pugi::xml_document doc;
-  if (!parse_xml(doc, xml, error)) return false;
-  const pugi::xml_node root = doc.document_element();
+// The items are read one by one from the part's bytes, so that no tree of
+// the whole table is ever built.
+bool SharedStrings::parse(std::string_view bytes, std::string& error) {
+  std::string converted;
+  const std::string_view xml = convert_to_utf8(bytes, converted) ? std::string_view(converted) : bytes;
+  ScannedNode scanned;
+  if (!scan_root(xml, scanned)) {
+    error = "the shared-string table is not well-formed XML";
+    return false;
+  }
+  Fragment root_fragment;
+  const pugi::xml_node root = root_fragment.parse_start_tag(scanned, error);
+  if (!root) return false;
   if (local_name(root.name()) != "sst" || !is_main_namespace(namespace_uri(root))) {
     error = "the shared-string table has no sst element";
     return false;
@@ -94,8 +104,12 @@ bool SharedStrings::parse(std::string_view xml, std::string& error) {
       append_attribute(root_start_, a);
     }
   }
-  for (pugi::xml_node child : root.children()) {
-    if (child.type() != pugi::node_element) continue;
+  Fragment item;
+  ChildScanner children(scanned.content);
+  for (ScannedNode child_bytes; children.next(child_bytes);) {
+    if (!child_bytes.is_element) continue;
+    const pugi::xml_node child = item.parse(child_bytes, error);
+    if (!child) return false;
     if (!is_element(child, prefix, "si")) {
       append_node(tail_, child);
       continue;
@@ -104,6 +118,10 @@ bool SharedStrings::parse(std::string_view xml, std::string& error) {
     std::string markup;
     if (!shape.simple) append_node(markup, child);
     append_item(shape.text, markup, (shape.plain ? kPlain : 0) | (shape.preserve ? kPreserve : 0));
+  }
+  if (children.failed()) {
+    error = "the shared-string table is not well-formed XML";
+    return false;
   }
   if (!has_count) count_ = items_.size();
   if (!has_unique) unique_count_ = count_;
@@ -133,17 +151,18 @@ std::string_view SharedStrings::plain_text(uint32_t index) const {
   return text_of(items_[index]);
 }
 
+// The index is rebuilt beside the old one, so that memory running out
+// leaves the old one as it was.
 void SharedStrings::grow_index() {
-  std::vector<uint64_t> old;
-  old.swap(slots_);
-  slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
-  const size_t mask = slots_.size() - 1;
-  for (uint64_t slot : old) {
+  std::vector<uint64_t> grown(slots_.empty() ? 1024 : slots_.size() * 2, 0);
+  const size_t mask = grown.size() - 1;
+  for (uint64_t slot : slots_) {
     if (!slot) continue;
     size_t i = static_cast<uint32_t>(slot) & mask;
-    while (slots_[i]) i = (i + 1) & mask;
-    slots_[i] = slot;
+    while (grown[i]) i = (i + 1) & mask;
+    grown[i] = slot;
   }
+  slots_.swap(grown);
 }
 
 void SharedStrings::index_item(uint32_t index, uint32_t hash) {
@@ -177,9 +196,12 @@ uint32_t SharedStrings::add(std::string_view stored_text) {
       return static_cast<uint32_t>((slot >> 32) - 1);
     }
   }
+  // The text first: should the item's room then not be had, the table is
+  // as it was but for text that no item names.
   const auto index = static_cast<uint32_t>(items_.size());
-  items_.push_back({arena_.size(), static_cast<uint32_t>(stored_text.size()), kPlain});
+  const uint64_t offset = arena_.size();
   arena_.append(stored_text);
+  items_.push_back({offset, static_cast<uint32_t>(stored_text.size()), kPlain});
   slots_[i] = (static_cast<uint64_t>(index) + 1) << 32 | hash;
   ++indexed_;
   ++count_;
@@ -200,7 +222,7 @@ void SharedStrings::write(PartStream& out) const {
   for (const Item& item : items_) {
     const std::string_view markup = markup_of(item);
     if (!markup.empty()) {
-      b += markup;
+      out.append(markup);
     } else {
       const std::string_view text = text_of(item);
       b += '<';
@@ -219,7 +241,7 @@ void SharedStrings::write(PartStream& out) const {
     }
     out.after_append();
   }
-  b += tail_;
+  out.append(tail_);
   b += "</";
   b += root_name_;
   b += '>';

@@ -19,7 +19,8 @@ class SharedStrings {
   bool parse(std::string_view xml, std::string& error);
 
   // Position of the last plain item whose text equals stored_text (a text as
-  // encode_cell_text gives it), or of a new item appended for it.
+  // encode_cell_text gives it), or of a new item appended for it. When
+  // memory runs out (std::bad_alloc) the table stays as it was.
   uint32_t add(std::string_view stored_text);
 
   size_t size() const { return items_.size(); }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <new>
 
 #include "korvane/xlsx/ooxml_names.h"
 #include "korvane/xlsx/xml_dom.h"
+#include "korvane/xlsx/xml_scan.h"
 #include "korvane/xlsx/xml_text.h"
 
 namespace korvane::xlsx {
@@ -125,8 +127,9 @@ class Worksheet::RowStore {
     return static_cast<size_t>(it - chunks_.begin());
   }
   void new_chunk(size_t at) {
-    chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(at), std::vector<Row>());
-    chunks_[at].reserve(kChunk);
+    std::vector<Row> chunk;
+    chunk.reserve(kChunk);
+    chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(at), std::move(chunk));
   }
   void split(size_t k) {
     new_chunk(k + 1);
@@ -144,14 +147,59 @@ Worksheet::Worksheet() : rows_(std::make_unique<RowStore>()) {}
 Worksheet::~Worksheet() = default;
 
 std::unique_ptr<Worksheet> Worksheet::parse(std::string_view xml, std::string& error) {
+  std::string bytes(xml);
+  return parse(bytes, error);
+}
+
+std::unique_ptr<Worksheet> Worksheet::parse(std::string& xml, std::string& error) {
   std::unique_ptr<Worksheet> sheet(new Worksheet());
-  if (!sheet->parse_document(xml, error)) return nullptr;
+  std::string converted;
+  const bool is_converted = convert_to_utf8(xml, converted);
+  std::string& text = is_converted ? converted : xml;
+  sheet->parsed_text_ = text;
+  if (!sheet->parse_document(text, error)) return nullptr;
+  // The cells that the sheet keeps as they stood lie in these bytes.
+  sheet->source_ = std::move(text);
+  xml = std::string();
+  sheet->parsed_text_ = {};
   return sheet;
 }
 
+// The rows are read cell by cell from the part's bytes, so that no tree of
+// them is ever built; the rest of the part, with the rows cut out, is read as
+// a tree.
 bool Worksheet::parse_document(std::string_view xml, std::string& error) {
+  ScannedNode scanned;
+  if (!scan_root(xml, scanned)) {
+    error = "the part is not well-formed XML";
+    return false;
+  }
+  const size_t colon = scanned.name.find(':');
+  const std::string qualified_sheet_data =
+      (colon == std::string_view::npos ? std::string() : std::string(scanned.name.substr(0, colon + 1))) + "sheetData";
+  std::string_view rows;
+  ChildScanner children(scanned.content);
+  for (ScannedNode child; children.next(child);) {
+    if (child.is_element && child.name == qualified_sheet_data) {
+      rows = child.content;
+      break;
+    }
+  }
+  if (children.failed()) {
+    error = "the part is not well-formed XML";
+    return false;
+  }
   pugi::xml_document doc;
-  if (!parse_xml(doc, xml, error)) return false;
+  if (rows.empty()) {
+    if (!parse_xml(doc, xml, error, pugi::encoding_utf8)) return false;
+  } else {
+    const auto cut = static_cast<size_t>(rows.data() - xml.data());
+    std::string skeleton;
+    skeleton.reserve(xml.size() - rows.size());
+    skeleton.append(xml.substr(0, cut));
+    skeleton.append(xml.substr(cut + rows.size()));
+    if (!parse_xml(doc, skeleton, error, pugi::encoding_utf8)) return false;
+  }
   const pugi::xml_node root = doc.document_element();
   if (local_name(root.name()) != "worksheet" || !is_main_namespace(namespace_uri(root))) {
     error = "the part is not a worksheet";
@@ -198,7 +246,7 @@ bool Worksheet::parse_document(std::string_view xml, std::string& error) {
   }
   parse_columns(child_element(root, prefix, "cols"));
   parse_merges(child_element(root, prefix, "mergeCells"));
-  return !sheet_data || parse_rows(sheet_data, error);
+  return !sheet_data || parse_rows(rows, error);
 }
 
 void Worksheet::parse_columns(pugi::xml_node cols) {
@@ -248,18 +296,26 @@ void Worksheet::parse_merges(pugi::xml_node merge_cells) {
   merges_.assign(std::move(ranges));
 }
 
-bool Worksheet::parse_rows(pugi::xml_node sheet_data, std::string& error) {
+bool Worksheet::parse_rows(std::string_view sheet_data, std::string& error) {
   const std::string& prefix = prefix_name_;
+  Fragment row_fragment;
+  Fragment cell_fragment;
+  ChildScanner row_nodes(sheet_data);
+  ScannedNode row_bytes;
   std::vector<Row> rows;
   std::vector<uint32_t> cell_rows;  // for each cell of cells_, the row that its reference names
   std::vector<uint32_t> widened;    // rows that take cells from other row elements
   std::string loose;                // elements of sheetData other than rows, up to the next row
   bool regular = true;
   uint32_t previous_row = 0;
-  for (pugi::xml_node row_node : sheet_data.children()) {
-    if (row_node.type() != pugi::node_element) continue;
+  while (row_nodes.next(row_bytes)) {
+    if (!row_bytes.is_element) continue;
+    const pugi::xml_node row_node = row_fragment.parse_start_tag(row_bytes, error);
+    if (!row_node) return false;
     if (!is_element(row_node, prefix, "row")) {
-      append_node(loose, row_node);
+      const pugi::xml_node element = row_fragment.parse(row_bytes, error);
+      if (!element) return false;
+      append_node(loose, element);
       continue;
     }
     Row row{previous_row + 1};
@@ -288,8 +344,11 @@ bool Worksheet::parse_rows(pugi::xml_node sheet_data, std::string& error) {
     }
     uint32_t previous_column = 0;
     row.first = static_cast<uint32_t>(cells_.size());
-    for (pugi::xml_node c : row_node.children()) {
-      if (c.type() != pugi::node_element) continue;
+    ChildScanner cell_nodes(row_bytes.content);
+    for (ScannedNode cell_bytes; cell_nodes.next(cell_bytes);) {
+      if (!cell_bytes.is_element) continue;
+      pugi::xml_node c = cell_fragment.parse(cell_bytes, error);
+      if (!c) return false;
       if (!is_element(c, prefix, "c")) {
         append_node(extra.tail, c);
         continue;
@@ -324,9 +383,17 @@ bool Worksheet::parse_rows(pugi::xml_node sheet_data, std::string& error) {
         if (group >= 0) shared_groups_[group].push_back(position);
       }
       std::string markup;
+      markup.reserve(cell_bytes.whole.size());
       append_node(markup, c);
-      cells_.push_back(Cell{kNone, store_raw(markup), static_cast<uint16_t>(position.column), kTemplate});
+      // Most cells are written just as the template has them: those are kept
+      // as a place in the part's own bytes, not as a copy.
+      const uint32_t raw = markup == cell_bytes.whole ? store_source(cell_bytes.whole) : store_raw(markup);
+      cells_.push_back(Cell{kNone, raw, static_cast<uint16_t>(position.column), kTemplate});
       cell_rows.push_back(position.row);
+    }
+    if (cell_nodes.failed()) {
+      error = "the part is not well-formed XML";
+      return false;
     }
     // Only a regular row is known to hold at most one cell a column; the
     // others are counted anew when they are regularised.
@@ -336,6 +403,10 @@ bool Worksheet::parse_rows(pugi::xml_node sheet_data, std::string& error) {
       row_extras_.push_back(std::move(extra));
     }
     rows.push_back(std::move(row));
+  }
+  if (row_nodes.failed()) {
+    error = "the part is not well-formed XML";
+    return false;
   }
   sheet_data_end_ = std::move(loose);
   if (!regular) rows = regularise(std::move(rows), cell_rows, std::move(widened));
@@ -426,8 +497,16 @@ uint32_t Worksheet::store_raw(std::string_view markup) {
   return static_cast<uint32_t>(raw_spans_.size() - 1);
 }
 
+uint32_t Worksheet::store_source(std::string_view markup) {
+  const auto offset = static_cast<uint64_t>(markup.data() - parsed_text_.data());
+  raw_spans_.push_back({offset | kInSource, static_cast<uint32_t>(markup.size())});
+  return static_cast<uint32_t>(raw_spans_.size() - 1);
+}
+
 std::string_view Worksheet::raw(uint32_t index) const {
-  return std::string_view(raw_arena_).substr(static_cast<size_t>(raw_spans_[index].offset), raw_spans_[index].size);
+  const RawSpan& span = raw_spans_[index];
+  const std::string_view bytes = span.offset & kInSource ? std::string_view(source_) : std::string_view(raw_arena_);
+  return bytes.substr(static_cast<size_t>(span.offset & ~kInSource), span.size);
 }
 
 CellPosition Worksheet::write_target(CellPosition p) const {
@@ -507,7 +586,8 @@ void Worksheet::convert_template_cell(Row& row, Cell& cell, CellPosition p, uint
   const std::string& prefix = prefix_name_;
   pugi::xml_document doc;
   std::string error;
-  parse_xml(doc, raw(cell.value), error);  // markup that this sheet wrote itself
+  // Markup that this sheet wrote itself: only memory can keep it from parsing.
+  if (!parse_xml(doc, raw(cell.value), error, pugi::encoding_utf8)) throw std::bad_alloc();
   const pugi::xml_node c = doc.document_element();
 
   const uint32_t own_style = style_attribute(c, "s");
@@ -533,13 +613,14 @@ void Worksheet::convert_template_cell(Row& row, Cell& cell, CellPosition p, uint
     }
     append_node(extra.tail, child);
   }
-  cell.kind = kText;
+  // Whatever needs memory comes before the cell changes, so that memory
+  // running out leaves it as it was.
+  const bool has_extra = !extra.attributes.empty() || !extra.formula.empty() || !extra.tail.empty();
+  if (has_extra) cell_extras_.insert_or_assign(position_key(p.row, p.column), std::move(extra));
+  if (remove_formula) formulas_removed.reserve(formulas_removed.size() + 1);
+  cell.kind = has_extra ? kTextWithExtra : kText;
   cell.value = item;
   cell.style = own_style != kNone ? own_style : style_for_new_cell(row, p.column);
-  if (!extra.attributes.empty() || !extra.formula.empty() || !extra.tail.empty()) {
-    cell.kind = kTextWithExtra;
-    cell_extras_[position_key(p.row, p.column)] = std::move(extra);
-  }
   if (!remove_formula) return;
   formulas_removed.push_back(p);
   // A shared formula's master takes the formula of every cell sharing it along.
@@ -551,6 +632,17 @@ void Worksheet::clear_shared_group(int64_t group, CellPosition except,
                                    std::vector<CellPosition>& formulas_removed) {
   const auto it = shared_groups_.find(group);
   if (it == shared_groups_.end()) return;
+  // The room that the cleared cells take, had first: no cell of the group
+  // keeps a formula whose master is gone for want of memory.
+  size_t markup = 0;
+  for (const CellPosition member : it->second) {
+    Row* row = rows_->find(member.row);
+    const Cell* cell = row ? find_cell(*row, member.column) : nullptr;
+    if (cell && cell->kind == kTemplate) markup += raw(cell->value).size();
+  }
+  raw_arena_.reserve(raw_arena_.size() + markup);
+  raw_spans_.reserve(raw_spans_.size() + it->second.size());
+  formulas_removed.reserve(formulas_removed.size() + it->second.size());
   const std::vector<CellPosition> members = std::move(it->second);
   shared_groups_.erase(it);
   for (const CellPosition member : members) {
@@ -574,7 +666,7 @@ bool Worksheet::clear_formula(Cell& cell, CellPosition p, int64_t group) {
   const std::string& prefix = prefix_name_;
   pugi::xml_document doc;
   std::string error;
-  parse_xml(doc, raw(cell.value), error);
+  if (!parse_xml(doc, raw(cell.value), error, pugi::encoding_utf8)) return false;
   pugi::xml_node c = doc.document_element();
   const pugi::xml_node formula = child_element(c, prefix, "f");
   if (!formula || shared_group_of(formula) != group) return false;
@@ -586,9 +678,10 @@ bool Worksheet::clear_formula(Cell& cell, CellPosition p, int64_t group) {
   return true;
 }
 
-void Worksheet::write_row(std::string& b, const Row& row) const {
+void Worksheet::write_row(PartStream& out, const Row& row) const {
+  std::string& b = out.buffer();
   const RowExtra* extra = row.extra == kNone ? nullptr : &row_extras_[row.extra];
-  if (extra) b += extra->before;
+  if (extra) out.append(extra->before);
   // A row with no cells and nothing of its own is left out.
   if (row.count == 0 && (!extra || !extra->has_own_markup())) return;
   b += '<';
@@ -609,7 +702,7 @@ void Worksheet::write_row(std::string& b, const Row& row) const {
   for (const Cell* cell_it = cells; cell_it != cells + row.count; ++cell_it) {
     const Cell& cell = *cell_it;
     if (cell.kind == kTemplate) {
-      b += raw(cell.value);
+      out.append(raw(cell.value));
       continue;
     }
     const CellExtra* cell_extra =
@@ -640,7 +733,7 @@ void Worksheet::write_row(std::string& b, const Row& row) const {
     b += prefix_;
     b += "c>";
   }
-  if (extra) b += extra->tail;
+  if (extra) out.append(extra->tail);
   b += "</";
   b += prefix_;
   b += "row>";
@@ -680,21 +773,23 @@ std::string Worksheet::head_with_dimension() const {
   return head;
 }
 
+// Pieces that may be large (the markup around the rows, a template cell)
+// pass through out.append, which hands them on without a copy.
 void Worksheet::write(PartStream& out) const {
   std::string& b = out.buffer();
   const bool widen = dimension_ && written_ &&
                      !(dimension_->contains(written_->first) && dimension_->contains(written_->last));
-  b += widen ? head_with_dimension() : head_;
+  out.append(widen ? head_with_dimension() : head_);
   b += sheet_data_start_;
   rows_->for_each([&](const Row& row) {
-    write_row(b, row);
+    write_row(out, row);
     out.after_append();
   });
-  b += sheet_data_end_;
+  out.append(sheet_data_end_);
   b += "</";
   b += prefix_;
   b += "sheetData>";
-  b += tail_;
+  out.append(tail_);
   out.flush();
 }
 

@@ -27,6 +27,10 @@ class Worksheet {
   // out of order, twice or in another row are taken as readers take them
   // (see regularise); other elements of sheetData are kept in their place.
   static std::unique_ptr<Worksheet> parse(std::string_view xml, std::string& error);
+  // The same for a part's bytes, which the sheet takes on success (xml is
+  // left empty), so that they are held once: the cells that are written as
+  // they stood are kept as places in them.
+  static std::unique_ptr<Worksheet> parse(std::string& xml, std::string& error);
 
   // The cell that a write to p goes to: the first cell of the merged range
   // holding p, else p itself.
@@ -61,13 +65,14 @@ class Worksheet {
     int64_t shared_group = -1;
   };
   struct RawSpan {
-    uint64_t offset;
+    uint64_t offset;  // in raw_arena_, or with kInSource in source_
     uint32_t size;
   };
+  static constexpr uint64_t kInSource = uint64_t{1} << 63;
 
   Worksheet();
   bool parse_document(std::string_view xml, std::string& error);
-  bool parse_rows(pugi::xml_node sheet_data, std::string& error);
+  bool parse_rows(std::string_view sheet_data, std::string& error);
   std::vector<Row> regularise(std::vector<Row> elements, const std::vector<uint32_t>& cell_rows,
                               std::vector<uint32_t> widened);
   void parse_columns(pugi::xml_node cols);
@@ -77,6 +82,7 @@ class Worksheet {
 
   uint32_t style_for_new_cell(const Row& row, uint32_t column) const;
   uint32_t store_raw(std::string_view markup);
+  uint32_t store_source(std::string_view markup);  // markup lying in the bytes being parsed
   std::string_view raw(uint32_t index) const;
   void convert_template_cell(Row& row, Cell& cell, CellPosition p, uint32_t item,
                              std::vector<CellPosition>& formulas_removed);
@@ -84,7 +90,7 @@ class Worksheet {
   bool clear_formula(Cell& cell, CellPosition p, int64_t group);
   Cell* find_cell(Row& row, uint32_t column);
   Cell& insert_cell(Row& row, size_t at, Cell cell);
-  void write_row(std::string& b, const Row& row) const;
+  void write_row(PartStream& out, const Row& row) const;
 
   std::string head_;              // declaration, root start tag and the elements before sheetData
   // The used range that <dimension ref="..."> declares, where it holds one,
@@ -102,6 +108,8 @@ class Worksheet {
   std::vector<RowExtra> row_extras_;
   std::vector<Cell> cells_;  // the cell pool of all rows
   std::unordered_map<uint64_t, CellExtra> cell_extras_;  // by row << 15 | column
+  std::string source_;             // the part's bytes (in UTF-8)
+  std::string_view parsed_text_;   // the same while they are parsed
   std::string raw_arena_;
   std::vector<RawSpan> raw_spans_;
   std::vector<uint32_t> column_styles_;  // by column, empty when no column range has a style

@@ -22,17 +22,21 @@ void append_cdata(std::string& out, std::string_view text) {
   out += "]]>";
 }
 
+bool parse_result(const pugi::xml_parse_result& result, std::string& error) {
+  if (result) return true;
+  error = std::string("XML error at offset ") + std::to_string(result.offset) + ": " + result.description();
+  return false;
+}
+
 }  // namespace
 
-bool parse_xml(pugi::xml_document& doc, std::string_view text, std::string& error) {
-  const pugi::xml_parse_result result =
-      doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_auto);
-  if (!result) {
-    error = std::string("XML error at offset ") + std::to_string(result.offset) + ": " +
-            result.description();
-    return false;
-  }
-  return true;
+bool parse_xml(pugi::xml_document& doc, std::string_view text, std::string& error, pugi::xml_encoding encoding) {
+  return parse_result(doc.load_buffer(text.data(), text.size(), kParseOptions, encoding), error);
+}
+
+bool parse_xml_in_place(pugi::xml_document& doc, std::string& buffer, std::string& error) {
+  return parse_result(doc.load_buffer_inplace(buffer.data(), buffer.size(), kParseOptions, pugi::encoding_utf8),
+                      error);
 }
 
 std::string_view local_name(const char* qualified_name) {

@@ -12,9 +12,14 @@ namespace korvane::xlsx {
 
 inline constexpr const char* kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
-// Parses text (any encoding that XML allows, UTF-8 unless marked) keeping
-// whitespace-only text, comments and processing instructions.
-bool parse_xml(pugi::xml_document& doc, std::string_view text, std::string& error);
+// Parses text (any encoding that XML allows, UTF-8 unless marked, or the
+// encoding given) keeping whitespace-only text, comments and processing
+// instructions.
+bool parse_xml(pugi::xml_document& doc, std::string_view text, std::string& error,
+               pugi::xml_encoding encoding = pugi::encoding_auto);
+// The same for UTF-8 text in a buffer that the tree then uses (and changes):
+// the buffer must outlive the tree.
+bool parse_xml_in_place(pugi::xml_document& doc, std::string& buffer, std::string& error);
 
 std::string_view local_name(const char* qualified_name);
 // "x" for "x:row", empty for "row".

@@ -12,10 +12,12 @@ import os
 import re
 import shutil
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 
 import openpyxl
 
@@ -438,6 +440,51 @@ class Hostile(ProgramTest):
         super().setUp()
         make_template(self.path(TEMPLATE))
         write_input(self.path("in.txt"), "h\nfilled\n")
+
+    def damaged_template(self, path):
+        """A template whose sheet's compressed data has one byte changed
+        behind intact headers."""
+        make_template(path)
+        with zipfile.ZipFile(path) as z:
+            info = z.getinfo("xl/worksheets/sheet1.xml")
+        data = bytearray(read_bytes(path))
+        name_length, extra_length = struct.unpack_from("<HH", data, info.header_offset + 26)
+        start = info.header_offset + 30 + name_length + extra_length
+        data[start + info.compress_size // 2] ^= 0x55
+        with open(path, "wb") as f:
+            f.write(bytes(data))
+
+    def test_damaged_template_is_refused_and_leaves_nothing(self):
+        self.damaged_template(self.path("damaged.xlsx"))
+        run = self.run_program("-t", "damaged.xlsx", "-i", "in.txt", "-o", "out.xlsx")
+        self.assertEqual((run.status, run.out, run.err), (0, b"Open template error.\n", b""))
+        self.assertEqual(self.files(), [TEMPLATE, "damaged.xlsx", "in.txt"])
+
+    def test_markup_nested_deeper_than_a_stack_holds(self):
+        depth = 100000
+        deep = "<x>" * depth + "</x>" * depth
+        sheet = ('<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+                 '<sheetData><row r="3"><c r="A3" t="inlineStr"><is><t>kept</t></is>'
+                 '<extLst>%s</extLst></c></row></sheetData><extLst>%s</extLst></worksheet>' % (deep, deep))
+        with zipfile.ZipFile(self.path(TEMPLATE)) as z:
+            parts = {i.filename: z.read(i) for i in z.infolist()}
+        parts["xl/worksheets/sheet1.xml"] = sheet.encode()
+        with zipfile.ZipFile(self.path(TEMPLATE), "w", zipfile.ZIP_DEFLATED) as z:
+            for name, data in parts.items():
+                z.writestr(name, data)
+        run = self.run_once("-i", "in.txt", "-o", "out.xlsx")
+        self.assertEqual((run.status, run.out, run.err), (0, b"2 rows processed.\n", b""))
+        with zipfile.ZipFile(self.path("out.xlsx")) as z:
+            written = z.read("xl/worksheets/sheet1.xml").decode()
+        self.assertEqual(written.count("<x"), 2 * depth)
+        self.assertIn('<c r="A2" t="s"><v>', written)
+
+    def test_field_longer_than_a_cell_holds(self):
+        write_input(self.path("in.txt"), "h\n" + "\u20ac" * 3000000 + "\tnext\n")
+        run = self.run_once("-i", "in.txt", "-o", "out.xlsx")
+        self.assertEqual((run.status, run.out, run.err), (0, b"2 rows processed.\n", b""))
+        sheet = openpyxl.load_workbook(self.path("out.xlsx"))["QELD"]
+        self.assertEqual((sheet["A2"].value, sheet["B2"].value), ("\u20ac" * 10922, "next"))
 
     def test_output_name_that_is_a_symbolic_link_keeps_the_link(self):
         os.mkdir(self.path("real"))

@@ -110,8 +110,8 @@ TEST(RecordReaderMemory, StaysFlatOverAManyMegabyteFile) {
   EXPECT_LE(source.largest_capacity, 4096u);
 }
 
-// A line of megabytes is held whole while it is read, and its memory is
-// given back once the reader moves on.
+// Without limits a field of megabytes is held whole, and its memory is given
+// back once the reader moves on.
 TEST(RecordReaderMemory, GivesBackTheMemoryOfOneLongLine) {
   constexpr size_t kLongLine = 2u << 20;
   RepeatingSource source({{testing::utf16le("x"), kLongLine},
@@ -130,6 +130,38 @@ TEST(RecordReaderMemory, GivesBackTheMemoryOfOneLongLine) {
   size_t records = 2;
   EXPECT_LT(peak_while_reading(reader, baseline, records), kBound);
   EXPECT_EQ(records, 500001u);
+}
+
+// With the limits of a cell and a sheet, a field of tens of millions of
+// characters, in a line of its own or quoted over many lines, and a record of
+// a hundred thousand fields hold no more than the limits keep.
+TEST(RecordReaderMemory, HoldsNoMoreOfARecordThanTheLimitsKeep) {
+  constexpr size_t kHuge = 20u << 20;
+  RepeatingSource source({{testing::utf16le("h\n"), 1},
+                          {testing::utf16le("\xE2\x82\xAC"), kHuge},
+                          {testing::utf16le("\n\""), 1},
+                          {testing::utf16le("quoted\r\n"), kHuge / 8},
+                          {testing::utf16le("\"\n"), 1},
+                          {testing::utf16le("x\t"), 100000},
+                          {testing::utf16le("\n"), 1}});
+  const RecordLimits limits{16384, 32767};
+  RecordReader reader(source, limits);
+  std::vector<std::string> fields;
+  std::string error;
+  const size_t baseline = g_live;
+  g_peak = g_live.load();
+  ASSERT_EQ(reader.next(fields, error), ReadOutcome::Record);
+  std::vector<size_t> sizes;
+  while (reader.next(fields, error) == ReadOutcome::Record) {
+    sizes.push_back(fields.size());
+    for (const std::string& field : fields) EXPECT_LE(field.size(), limits.max_field_bytes);
+  }
+  EXPECT_TRUE(error.empty()) << error;
+  EXPECT_EQ(sizes, (std::vector<size_t>{1, 1, 16384}));
+  // The third record's kept fields are small: the bound is that of its list
+  // of fields while it grows, and of two fields at their limit, beside the
+  // reader's own buffers.
+  EXPECT_LT(g_peak - baseline, 2 * 16384 * sizeof(std::string) + 2 * 32768 + kBound);
 }
 
 }  // namespace

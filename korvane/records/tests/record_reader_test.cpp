@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "byte_sources.h"
+#include "korvane/text/utf8.h"
 
 namespace korvane::records {
 namespace {
@@ -151,6 +152,43 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"bare_quote_after_multiline_field", utf16le("\"a\nb\"\tc\"\n"), {},
                    at(1, 2, 5, kBareQuote)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<std::vector<std::string>> read_limited(const std::string& bytes, RecordLimits limits,
+                                                   std::string& error) {
+  MemorySource source(bytes, 4096);
+  RecordReader reader(source, limits);
+  std::vector<std::vector<std::string>> records;
+  std::vector<std::string> fields;
+  error.clear();
+  while (reader.next(fields, error) == ReadOutcome::Record) records.push_back(fields);
+  return records;
+}
+
+// A record keeps its first fields and the start of each field that fits the
+// limits, cut between characters, as the cell would cut it; the rest is still
+// read for its faults.
+TEST(RecordLimits, KeepTheStartOfLongFieldsAndTheFirstFields) {
+  const std::string euro = "\xE2\x82\xAC";
+  std::string long_text;
+  for (int i = 0; i < 5000; ++i) long_text += "ab" + euro;  // 5 bytes a round
+  const RecordLimits limits{3, 1003};
+  std::string error;
+  const auto records = read_limited(
+      utf16le("h\n" + long_text + "\t\"" + long_text + "\"\n1\t2\t3\t4\t5\n" + long_text), limits, error);
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(records.size(), 4u);
+  // 1003 bytes would end inside the 201st euro sign: the cut falls before it.
+  const std::string kept = long_text.substr(0, 1002);
+  EXPECT_EQ(std::string(text::cut_utf8(long_text, 1003)), kept);
+  EXPECT_TRUE(records[1] == (std::vector<std::string>{kept, kept}));
+  EXPECT_EQ(records[2], (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_TRUE(records[3] == std::vector<std::string>{kept});
+
+  read_limited(utf16le("h\n1\t2\t3\t4\t5\"\n"), limits, error);
+  EXPECT_EQ(error, at(2, 10, kBareQuote));
+  read_limited(utf16le("h\n\"" + long_text + "x\"y\n"), limits, error);
+  EXPECT_EQ(error, at(2, static_cast<int>(long_text.size()) + 3, kQuote));
+}
 
 }  // namespace
 }  // namespace korvane::records

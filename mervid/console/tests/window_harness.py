@@ -84,8 +84,16 @@ class Harness:
                        stdout=subprocess.DEVNULL)
 
     def keys(self, window, *keys):
+        """Types the keys into the window, once it has the keyboard focus."""
         subprocess.run(["xdotool", "windowfocus", window], check=True)
-        time.sleep(0.3)
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            focused = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True,
+                                     text=True).stdout.strip()
+            if focused == window:
+                break
+            time.sleep(0.1)
+        time.sleep(0.2)
         subprocess.run(["xdotool", "key", "--delay", "80"] + list(keys), check=True)
 
     def click(self, x, y):

@@ -8,6 +8,7 @@
 //                                   does not pass the status on)
 // Exits with status 2 when no window has that title.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <string>
@@ -49,6 +50,27 @@ BOOL CALLBACK print_child(HWND child, LPARAM parent) {
   return TRUE;
 }
 
+struct Tooltips {
+  HWND owner;
+  int count;
+  LRESULT tools;
+};
+
+// Tooltip windows owned by the window, and the tools they hold.
+BOOL CALLBACK count_tooltip(HWND candidate, LPARAM found) {
+  auto* tooltips = reinterpret_cast<Tooltips*>(found);
+  wchar_t class_name[64];
+  GetClassNameW(candidate, class_name, 64);
+  if (GetWindow(candidate, GW_OWNER) != tooltips->owner || lstrcmpiW(class_name, TOOLTIPS_CLASSW) != 0) {
+    return TRUE;
+  }
+  ++tooltips->count;
+  DWORD_PTR tools = 0;
+  SendMessageTimeoutW(candidate, TTM_GETTOOLCOUNT, 0, 0, SMTO_ABORTIFHUNG, 1000, &tools);
+  tooltips->tools += static_cast<LRESULT>(tools);
+  return TRUE;
+}
+
 void info(HWND window) {
   RECT frame, client;
   GetWindowRect(window, &frame);
@@ -81,6 +103,9 @@ void info(HWND window) {
       break;
     }
   }
+  Tooltips tooltips{window, 0, 0};
+  EnumWindows(count_tooltip, reinterpret_cast<LPARAM>(&tooltips));
+  std::printf("tooltips %d %ld\n", tooltips.count, static_cast<long>(tooltips.tools));
   EnumChildWindows(window, print_child, reinterpret_cast<LPARAM>(window));
   std::fflush(stdout);
 }

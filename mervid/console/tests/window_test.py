@@ -63,6 +63,7 @@ class WindowTest(unittest.TestCase):
         children = {(c["class"].lower(), c["box"], c["text"]) for c in facts["child"]}
         self.assertIn(("static", (10, 10, 330, 20), "APP Upgrade"), children)
         self.assertIn(("button", (350, 10, 40, 25), "Exit"), children)
+        self.assertEqual(facts["tooltips"], (1, 1))  # the "Exit" button's
 
         client = facts["client"][:2]
         divider_y = client[1] + 3 * CELL_H + CELL_H // 2
