@@ -9,6 +9,7 @@ Usage: make_corpus.py FOLDER
 """
 import io
 import os
+import struct
 import sys
 import zipfile
 
@@ -105,6 +106,52 @@ def workbooks():
     yield "encrypted", crypto.encrypted_file(crypto.agile_info(xml), stream)[0]
 
 
+def hostile_workbooks():
+    """Shapes that once broke the filler: markup nested far deeper than a
+    stack holds, ranges and column styles that overlap by the thousand."""
+    deep = "<d>" * 20000 + "</d>" * 20000
+    rows = '<row r="2"><c r="B2"><v>1</v><extLst>%s</extLst></c></row>' % deep
+    yield "deep_in_a_cell", zipped(package(sheet_data(rows)))
+    yield "deep_around_the_rows", zipped(package(sheet_data("", after="<extLst>%s</extLst>" % deep)))
+    yield "deep_in_the_strings", zipped(package(sheet_data(""), "<si><t>x</t>%s</si>" % deep))
+    parts = package(sheet_data(""))
+    parts["[Content_Types].xml"] = parts["[Content_Types].xml"].replace("</Types>", deep + "</Types>")
+    yield "deep_in_the_content_types", zipped(parts)
+    merges = "".join('<mergeCell ref="B%d:C%d"/>' % (i, 2000) for i in range(1, 2000))
+    yield "overlapping_merges", zipped(package(sheet_data("", after="<mergeCells>%s</mergeCells>" % merges)))
+    cols = "".join('<col min="1" max="16384" style="%d"/>' % (1 + i % 3) for i in range(5000))
+    yield "overlapping_columns", zipped(package(sheet_data("", "<cols>%s</cols>" % cols)))
+
+
+def damaged(archive, name, change):
+    """The archive with the data of entry `name` changed by change(bytes,
+    start, size), its headers left as they were."""
+    with zipfile.ZipFile(io.BytesIO(archive)) as z:
+        info = z.getinfo(name)
+    data = bytearray(archive)
+    name_length, extra_length = struct.unpack_from("<HH", data, info.header_offset + 26)
+    change(data, info.header_offset + 30 + name_length + extra_length, info.compress_size)
+    return bytes(data)
+
+
+def hostile_archives():
+    """Archives whose headers are intact and whose data is not their own:
+    changed bytes behind a checksum, and central entries that share one
+    local entry."""
+    base = zipped({"a.xml": "<a>" + "text " * 200 + "</a>", "b.xml": "<b/>"})
+
+    def flip(data, start, size):
+        data[start + size // 2] ^= 0x10
+
+    yield "damaged_data", damaged(base, "a.xml", flip)
+    with zipfile.ZipFile(io.BytesIO(base)) as z:
+        first, second = z.infolist()
+    data = bytearray(base)
+    central = data.rindex(b"PK\x01\x02")  # the second central header
+    struct.pack_into("<I", data, central + 42, first.header_offset)
+    yield "shared_local_entry", bytes(data)
+
+
 def archives():
     parts = {"a.xml": "<a>" + "text " * 50 + "</a>", "dir/": "", "b.bin": bytes(range(256))}
     yield "deflated", zipped(parts)
@@ -159,7 +206,8 @@ def command_lines():
 
 
 def main(folder):
-    corpora = {"workbook": workbooks(), "zip_reader": archives(), "compound_file": compound_files(),
+    corpora = {"workbook": list(workbooks()) + list(hostile_workbooks()),
+               "zip_reader": list(archives()) + list(hostile_archives()), "compound_file": compound_files(),
                "record_reader": inputs(), "options": command_lines()}
     # The workbooks once more as lists of parts, whose markup the fuzzer
     # changes directly.

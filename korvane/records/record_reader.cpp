@@ -16,14 +16,6 @@ constexpr size_t kKeptFieldCapacity = 1024;
 
 enum class Step { NextField, Complete, ParseFault, ReadFault };
 
-// The place of the first TAB or double quote, or npos: one pass over the
-// text (find_first_of would search the pair once a character).
-size_t separator_or_quote(std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == kSeparator || text[i] == kQuote) return i;
-  }
-  return std::string_view::npos;
-}
 
 // Splits one record into fields as its lines come in pieces, taking further
 // physical lines while a quoted field stays open across line ends. The
@@ -95,13 +87,14 @@ class RecordParser {
     std::string* field = begin_field();
     for (;;) {
       const std::string_view text = rest();
-      const size_t stop = separator_or_quote(text);
-      if (stop != std::string_view::npos && text[stop] == kQuote) {
-        return fault(ParseCause::BareQuote, piece_.number, column_at(pos_ + stop));
+      const size_t separator = text.find(kSeparator);
+      const size_t quote = text.substr(0, separator).find(kQuote);
+      if (quote != std::string_view::npos) {
+        return fault(ParseCause::BareQuote, piece_.number, column_at(pos_ + quote));
       }
-      if (stop != std::string_view::npos) {
-        append(field, text.substr(0, stop));
-        pos_ += stop + 1;
+      if (separator != std::string_view::npos) {
+        append(field, text.substr(0, separator));
+        pos_ += separator + 1;
         return Step::NextField;
       }
       append(field, text);

@@ -119,6 +119,43 @@ TEST(WorksheetParse, TakesARowElementThatHoldsMoreCellsThanARowHas) {
   EXPECT_STREQ(out.doc.select_node("//row[@r='70001']").node().last_child().attribute("r").value(), "C70001");
 }
 
+// Rows and cells are found by following the nesting of tags alone, so that
+// markup that hides tags (quoted values, comments, CDATA sections, processing
+// instructions, a document type) must not mislead it; UTF-16 parts read alike.
+TEST(WorksheetParse, FindsRowsAndCellsThroughMarkupThatHidesTags) {
+  const std::string rows =
+      "<!-- <row r=\"9\"><c r=\"A9\"/></row> -->"
+      "<row r=\"1\" x:note=\"a>b/&gt;\" xmlns:x=\"urn:x\"><c r=\"A1\" t=\"inlineStr\"><is><t><![CDATA[</c></row><row r=\"8\">]]></t></is></c>"
+      "<?keep <c r=\"B1\"/> ?><c r='B1' x:q='\"/>'><v>2</v></c></row>"
+      "<row r=\"2\" ht=\"20\" customHeight=\"1\"/>";
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE worksheet [<!ENTITY e \"<row>\">]>" +
+                    sheet_xml(rows).substr(std::string_view(sheet_xml(rows)).find("<worksheet"));
+  std::string declared_utf16 = xml;
+  declared_utf16.replace(xml.find("UTF-8"), 5, "UTF-16");
+  std::string utf16 = "\xFF\xFE";
+  for (unsigned char c : declared_utf16) {
+    utf16 += static_cast<char>(c);
+    utf16 += '\0';  // the text is ASCII
+  }
+  for (const std::string& part : {xml, utf16}) {
+    auto sheet = parse_ok(part);
+    ASSERT_TRUE(sheet);
+    set(*sheet, "C1", 7);
+    const Output out(*sheet);
+    EXPECT_EQ(out.doc.select_nodes("//row").size(), 2u) << out.text;
+    EXPECT_STREQ(out.cell("A1").child("is").child_value("t"), "</c></row><row r=\"8\">");
+    EXPECT_STREQ(out.cell("B1").child_value("v"), "2");
+    EXPECT_STREQ(out.cell("C1").child_value("v"), "7");
+    EXPECT_FALSE(out.cell("A9")) << out.text;
+  }
+  for (const char* broken : {"<row r=\"1\"><c r=\"A1\"><v>1</v></c>", "<row r=\"1\"><c r=\"A1\" t=\"x></c></row>",
+                             "</row>", "<row r=\"1\"><c r=\"A1\"><!-- never closed </c></row>",
+                             "<row r=\"1\"><c r=\"A1\"><v>1</x></c></row>"}) {
+    std::string error;
+    EXPECT_FALSE(Worksheet::parse(sheet_xml(broken), error)) << broken;
+  }
+}
+
 TEST(WorksheetWrite, KeepsTheMarkupAroundTheRowsInItsPlace) {
   const std::string before =
       "<sheetPr codeName=\"Q\"/><dimension ref=\"A1:C3\"/>"
