@@ -408,7 +408,8 @@ TEST(DocumentWrite, WritesLandInTheirOrderWhateverTextsWereExpected) {
   EXPECT_EQ(cell_text(out, "xl/worksheets/sheet1.xml", "D2"), "same");
   EXPECT_EQ(cell_text(out, "xl/worksheets/sheet1.xml", "A9"), "over the formula");
   EXPECT_FALSE(out.has("xl/calcChain.xml"));
-  const auto items = parsed(out.part("xl/sharedStrings.xml")).select_nodes("/sst/si");
+  const pugi::xml_document strings = parsed(out.part("xl/sharedStrings.xml"));
+  const auto items = strings.select_nodes("/sst/si");
   ASSERT_EQ(items.size(), order.size());
   for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(items[i].node().child_value("t"), order[i]) << i;
   // Writes after a save wait their turn as well.
