@@ -172,7 +172,7 @@ def ratio(a, b):
     return "1/%.1f" % (1 / r) if 0 < r < 1 else "%.2f" % r
 
 
-def print_case(case, k, p, floor, level6, xml_size, out_size, peer_size):
+def print_case(case, k, p, floor, level6, xml_size, out_size, peer_size, startup=None):
     print("\n== %s ==" % describe(case))
     row = "  %-26s %14s %14s %10s"
     print(row % ("", "korvane", "openpyxl", "ratio"))
@@ -191,6 +191,16 @@ def print_case(case, k, p, floor, level6, xml_size, out_size, peer_size):
     print("  XML parts %s; zlib level 1, one thread: %.3f s (korvane %.2f times that);"
           % (mb(xml_size), floor, k.seconds / floor))
     print("  zlib level 6: %s (korvane's output %.3f times that)" % (mb(level6), out_size / level6))
+    if startup:
+        # Under Wine: what is korvane's own, less what a run that opens nothing costs.
+        seconds = k.seconds - startup.seconds
+        peak = (k.peak_kib - startup.peak_kib) * 1024
+        line = "  less Wine's start-up (%.2f s, %s): %.2f s, %s" % (startup.seconds, mb(startup.peak_kib * 1024),
+                                                               seconds, mb(peak))
+        if p:
+            line += "; %s of openpyxl's time, %s of its memory" % (ratio(seconds, p.seconds),
+                                                                  ratio(peak, p.peak_kib * 1024))
+        print(line + "; %.2f times the floor" % (seconds / floor))
 
 
 def main():
@@ -240,7 +250,7 @@ def main():
         floor, level6, xml_size = analyse(output)
         out_size = os.path.getsize(output)
         peer_size = os.path.getsize(peer_output) if p else 0
-        print_case(case, k, p, floor, level6, xml_size, out_size, peer_size)
+        print_case(case, k, p, floor, level6, xml_size, out_size, peer_size, startup if args.runner else None)
         results[case[0]] = (k, p, floor, level6, out_size)
         sys.stdout.flush()
 

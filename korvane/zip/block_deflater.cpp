@@ -25,7 +25,9 @@ unsigned default_deflate_threads() {
 
 struct BlockDeflater::Block {
   std::string input;
-  std::string dictionary;  // the end of the block before, where there is one
+  // The end of the block before, where there is one: its input stays as it
+  // is until this block is collected (acquire_next() sees to it).
+  std::string_view dictionary;
   std::unique_ptr<char[]> output;
   size_t output_capacity = 0;
   size_t output_size = 0;
@@ -83,9 +85,10 @@ bool BlockDeflater::begin(CompressedSink& out) {
 }
 
 // Makes the block at the ring's next position the one being filled, once the
-// block that last held that position has been handed on.
+// block that last held that position has been handed on, and the block after
+// it too, whose dictionary lies in that position's input.
 bool BlockDeflater::acquire_next() {
-  while (submitted_ - collected_ >= ring_.size()) {
+  while (submitted_ - collected_ + 2 > ring_.size()) {
     if (!collect_oldest()) return false;
   }
   std::unique_ptr<Block>& slot = ring_[submitted_ % ring_.size()];
@@ -99,11 +102,10 @@ bool BlockDeflater::acquire_next() {
     }
     Block& block = *slot;
     block.input.clear();
-    block.dictionary.clear();
+    block.dictionary = {};
     if (submitted_ > stream_first_) {
-      const std::string& before = ring_[(submitted_ - 1) % ring_.size()]->input;
-      const size_t n = std::min(before.size(), kDictionarySize);
-      block.dictionary.assign(before, before.size() - n, n);
+      const std::string_view before = ring_[(submitted_ - 1) % ring_.size()]->input;
+      block.dictionary = before.substr(before.size() - std::min(before.size(), kDictionarySize));
     }
     block.last = false;
     block.done = false;
