@@ -12,13 +12,20 @@ namespace {
 
 constexpr int kStatusDone = 0;
 constexpr int64_t kLargestIndex = std::numeric_limits<int32_t>::max();
+// How many fields ahead of the one being written the workbook hears of.
+constexpr size_t kFieldsAhead = 8;
 
 // Writes the non-empty fields of record number `row` into the sheet. Errors
 // of the workbook are passed over. Columns and rows beyond the 32-bit range
 // lie far beyond any sheet, which would refuse them too, so they are dropped.
 void fill_row(Workbook& workbook, int64_t row, const std::vector<std::string>& fields) {
   if (row > kLargestIndex) return;
+  auto expect = [&](size_t col) {
+    if (col < fields.size() && !fields[col].empty()) workbook.expect_text(fields[col]);
+  };
+  for (size_t col = 0; col < kFieldsAhead; ++col) expect(col);
   for (size_t col = 0; col < fields.size() && static_cast<int64_t>(col) <= kLargestIndex; ++col) {
+    expect(col + kFieldsAhead);
     if (fields[col].empty()) continue;
     (void)workbook.set_cell_text(kSheetName, static_cast<int32_t>(col), static_cast<int32_t>(row),
                                  fields[col]);

@@ -23,6 +23,9 @@ class Workbook {
   // `sheet` to `text`; nothing on success, else the error.
   virtual std::optional<std::string> set_cell_text(std::string_view sheet, int32_t col,
                                                    int32_t row, std::string_view text) = 0;
+  // A text that a set_cell_text() a few calls later will write, so that the
+  // workbook can get ready for it; it changes nothing that is written.
+  virtual void expect_text(std::string_view text) {}
   // Nothing on success, else the error's text.
   virtual std::optional<std::string> save(const std::string& path) = 0;
   virtual void close() = 0;

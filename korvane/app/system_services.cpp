@@ -24,6 +24,7 @@ class DocumentWorkbook : public Workbook {
                                            std::string_view text) override {
     return document_->set_cell_text(sheet, xlsx::cell_reference(col, row), text);
   }
+  void expect_text(std::string_view text) override { document_->expect_text(text); }
   std::optional<std::string> save(const std::string& path) override {
     return document_->save(path);
   }

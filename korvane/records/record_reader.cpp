@@ -10,11 +10,17 @@ namespace {
 
 constexpr char kSeparator = '\t';
 constexpr char kQuote = '"';
+// A field string of the record before keeps its memory for the next record
+// up to this size.
+constexpr size_t kKeptFieldCapacity = 1024;
 
 enum class Step { NextField, Complete, ParseFault, ReadFault };
 
+
 // Splits one record into fields as its lines come in pieces, taking further
-// physical lines while a quoted field stays open across line ends.
+// physical lines while a quoted field stays open across line ends. The
+// field strings of the record before are written over, so that their memory
+// serves again.
 class RecordParser {
  public:
   RecordParser(LineReader& lines, const LinePiece& first, const RecordLimits& limits,
@@ -26,6 +32,7 @@ class RecordParser {
     do {
       step = field();
     } while (step == Step::NextField);
+    fields_.resize(count_);
     return step;
   }
 
@@ -36,8 +43,12 @@ class RecordParser {
   // fields that the record keeps.
   std::string* begin_field() {
     full_ = false;
-    if (fields_.size() >= limits_.max_fields) return nullptr;
-    return &fields_.emplace_back();
+    if (count_ >= limits_.max_fields) return nullptr;
+    if (count_ == fields_.size()) fields_.emplace_back();
+    std::string& field = fields_[count_++];
+    if (field.capacity() > kKeptFieldCapacity) std::string().swap(field);
+    field.clear();
+    return &field;
   }
 
   // Keeps what fits of the field: whole characters (a piece never ends inside
@@ -162,6 +173,7 @@ class RecordParser {
   uint64_t start_line_;
   const RecordLimits& limits_;
   std::vector<std::string>& fields_;
+  size_t count_ = 0;   // fields kept of this record so far
   bool full_ = false;  // the current field keeps no more
   ParseError error_;
 };
@@ -171,14 +183,17 @@ class RecordParser {
 RecordReader::RecordReader(ByteSource& source, RecordLimits limits) : lines_(source), limits_(limits) {}
 
 ReadOutcome RecordReader::next(std::vector<std::string>& fields, std::string& error_text) {
-  fields.clear();
   if (final_outcome_) {
+    fields.clear();
     if (*final_outcome_ == ReadOutcome::Error) error_text = final_error_;
     return *final_outcome_;
   }
   LinePiece first;
   do {
-    if (!lines_.next(first)) return finish(ReadOutcome::EndOfInput);
+    if (!lines_.next(first)) {
+      fields.clear();
+      return finish(ReadOutcome::EndOfInput);
+    }
   } while (first.is_blank());  // blank lines are no records
 
   RecordParser parser(lines_, first, limits_, fields);

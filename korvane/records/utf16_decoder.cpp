@@ -48,6 +48,8 @@ void Utf16Decoder::fill_bytes() {
 
 void Utf16Decoder::decode_available() {
   while (byte_pos_ < byte_count_ && text_size_ + kMostPerUnit <= text_.size()) {
+    decode_whole_units();
+    if (byte_pos_ == byte_count_ || text_size_ + kMostPerUnit > text_.size()) break;
     auto byte = static_cast<uint8_t>(bytes_[byte_pos_++]);
     if (!odd_byte_) {
       odd_byte_ = byte;
@@ -57,6 +59,30 @@ void Utf16Decoder::decode_available() {
     odd_byte_.reset();
     decode_unit(unit);
   }
+}
+
+// The common case, at once: whole units outside the surrogate range, with
+// no byte or lead surrogate left over from before. It stops at the first
+// surrogate, which decode_unit() takes, as it does the rest.
+void Utf16Decoder::decode_whole_units() {
+  if (odd_byte_ || lead_) return;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(bytes_.data());
+  char* text = text_.data();
+  size_t pos = byte_pos_;
+  size_t size = text_size_;
+  while (pos + 2 <= byte_count_ && size + kMostPerUnit <= text_.size()) {
+    const auto unit = static_cast<uint16_t>(bytes[pos] | bytes[pos + 1] << 8);
+    if (unit < 0x80) {
+      text[size++] = static_cast<char>(unit);
+    } else if (unit < 0xD800 || unit > 0xDFFF) {
+      size += text::encode_utf8(unit, text + size);
+    } else {
+      break;
+    }
+    pos += 2;
+  }
+  byte_pos_ = pos;
+  text_size_ = size;
 }
 
 void Utf16Decoder::decode_unit(uint16_t unit) {

@@ -43,6 +43,7 @@ class Utf16Decoder {
 
   void fill_bytes();
   void decode_available();
+  void decode_whole_units();
   void decode_unit(uint16_t unit);
   void flush_at_end();
   void emit(uint32_t code_point);

@@ -1,6 +1,7 @@
 #include "korvane/xlsx/column_letters.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace korvane::xlsx {
 
@@ -21,7 +22,10 @@ std::string ToExcelCol(int32_t n) {
 }
 
 std::string cell_reference(int32_t col, int32_t row) {
-  return ToExcelCol(col) + std::to_string(row);
+  std::string reference = ToExcelCol(col);
+  char digits[12];
+  reference.append(digits, std::to_chars(digits, digits + sizeof digits, row).ptr);
+  return reference;
 }
 
 }  // namespace korvane::xlsx

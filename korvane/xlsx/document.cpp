@@ -289,7 +289,7 @@ std::optional<std::string> Document::write_cell(std::string_view sheet, std::str
   // From here on only memory can fail (std::bad_alloc), and each step leaves
   // the workbook whole where a later one fails: a registered table, an item
   // that no cell names yet.
-  const std::string stored = encode_cell_text(text);
+  const std::string_view stored = encode_cell_text(text, s.encoded_text);
   register_shared_strings(s);
   const uint32_t item = table->add(stored);
   std::vector<CellPosition> formulas_removed;
@@ -298,6 +298,16 @@ std::optional<std::string> Document::write_cell(std::string_view sheet, std::str
     remove_calc_chain_entries(s, s.workbook.sheets()[index].sheet_id, formulas_removed);
   }
   return std::nullopt;
+}
+
+
+void Document::expect_text(std::string_view text) {
+  if (!state_ || !state_->shared_strings) return;
+  try {
+    state_->shared_strings->prepare(encode_cell_text(text, state_->expected_text));
+  } catch (const std::bad_alloc&) {
+    // Only a preparation: the write does without it.
+  }
 }
 
 void Document::close() { state_.reset(); }

@@ -29,6 +29,12 @@ class Document {
   std::optional<std::string> set_cell_text(std::string_view sheet, std::string_view reference,
                                            std::string_view text);
 
+  // Makes ready for a write of text a few writes later: the shared-string
+  // table's index brings the place where it looks for the text towards the
+  // processor's cache, so that the write does not wait on memory. Nothing
+  // that is written changes.
+  void expect_text(std::string_view text);
+
   // nullopt on success; else the failure's text, printed after "Save error. err:".
   std::optional<std::string> save(const std::string& path);
 

@@ -42,6 +42,9 @@ struct Document::State {
   std::unique_ptr<SharedStrings> shared_strings;  // read at the first write
   std::string shared_strings_error;
   bool shared_strings_registered = false;
+  std::string encoded_text;   // the storage of the text that a write encodes
+  std::string expected_text;  // and of the text that expect_text() encodes
+
 
   // The last sheet name asked for and what it gave.
   std::string last_sheet_name;

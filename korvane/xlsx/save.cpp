@@ -67,6 +67,10 @@ bool Document::write_package(PartSink& sink, std::string_view workbook_content_t
     if (model && part) read_sheets.emplace_back(part->name, model);
   }
 
+  // The index of the shared strings by text serves writes only; its memory
+  // is better spent on the save.
+  if (s.shared_strings) s.shared_strings->release_index();
+
   bool ok = true;
   s.package.for_each([&](const Part& part) {
     if (!ok || part.name == kContentTypesPartName) return;

@@ -1,7 +1,8 @@
 #include "korvane/xlsx/shared_strings.h"
 
+#include <algorithm>
 #include <charconv>
-#include <functional>
+#include <cstring>
 
 #include "korvane/xlsx/ooxml_names.h"
 #include "korvane/xlsx/xml_dom.h"
@@ -11,10 +12,8 @@
 namespace korvane::xlsx {
 namespace {
 
-uint32_t hash_text(std::string_view text) {
-  const size_t h = std::hash<std::string_view>{}(text);
-  return static_cast<uint32_t>(h ^ (static_cast<uint64_t>(h) >> 32));
-}
+// Added texts go into chunks of this size (a longer text into one of its own).
+constexpr size_t kChunkSize = size_t{1} << 20;
 
 // Text of an element: its text and CDATA children joined.
 std::string element_text(pugi::xml_node node) {
@@ -134,7 +133,34 @@ void SharedStrings::append_item(std::string_view text, std::string_view markup, 
                     static_cast<uint32_t>(markup.size()) | flags});
   arena_.append(text);
   arena_.append(markup);
-  if (flags & kPlain) index_item(index, hash_text(text));
+  if (flags & kPlain) index_template_item(index);
+}
+
+// An equal item already indexed gives way: the later one is the one to reuse.
+void SharedStrings::index_template_item(uint32_t index) {
+  const TextIndex::Probe probe = index_.find(text_of(items_[index]), [this](uint32_t i) { return text_of(i); });
+  if (probe.item == TextIndex::kNoItem) {
+    index_.insert(probe, index);
+  } else {
+    index_.replace(probe, index);
+  }
+}
+
+// Memory that runs out leaves the index to be built again at the next add.
+void SharedStrings::rebuild_index() {
+  index_.clear();
+  for (uint32_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].markup_size_and_flags & kPlain) index_template_item(i);
+  }
+  // Added texts are distinct from each other and from every plain item.
+  for (size_t c = 0; c < chunks_.size(); ++c) {
+    const uint32_t end = c + 1 < chunks_.size() ? chunks_[c + 1].first : static_cast<uint32_t>(added_ends_.size());
+    for (uint32_t added = chunks_[c].first; added < end; ++added) {
+      const auto index = static_cast<uint32_t>(items_.size() + added);
+      index_.insert(index_.find(added_text(chunks_[c], added), [this](uint32_t i) { return text_of(i); }), index);
+    }
+  }
+  indexed_ = true;
 }
 
 std::string_view SharedStrings::text_of(const Item& item) const {
@@ -146,68 +172,75 @@ std::string_view SharedStrings::markup_of(const Item& item) const {
                                          item.markup_size_and_flags & kMarkupMask);
 }
 
+std::string_view SharedStrings::added_text(const Chunk& chunk, uint32_t added) const {
+  const size_t start = added == chunk.first ? 0 : added_ends_[added - 1];
+  return {chunk.bytes.get() + start, added_ends_[added] - start};
+}
+
+std::string_view SharedStrings::text_of(uint32_t index) const {
+  if (index < items_.size()) return text_of(items_[index]);
+  const auto added = static_cast<uint32_t>(index - items_.size());
+  const auto after = std::upper_bound(chunks_.begin(), chunks_.end(), added,
+                                      [](uint32_t a, const Chunk& chunk) { return a < chunk.first; });
+  return added_text(*(after - 1), added);
+}
+
 std::string_view SharedStrings::plain_text(uint32_t index) const {
-  if (index >= items_.size() || !(items_[index].markup_size_and_flags & kPlain)) return {};
-  return text_of(items_[index]);
+  if (index >= size()) return {};
+  if (index < items_.size() && !(items_[index].markup_size_and_flags & kPlain)) return {};
+  return text_of(index);
 }
 
-// The index is rebuilt beside the old one, so that memory running out
-// leaves the old one as it was.
-void SharedStrings::grow_index() {
-  std::vector<uint64_t> grown(slots_.empty() ? 1024 : slots_.size() * 2, 0);
-  const size_t mask = grown.size() - 1;
-  for (uint64_t slot : slots_) {
-    if (!slot) continue;
-    size_t i = static_cast<uint32_t>(slot) & mask;
-    while (grown[i]) i = (i + 1) & mask;
-    grown[i] = slot;
+// Room is made before anything changes, so that a failed allocation leaves
+// the table as it was.
+void SharedStrings::append_added(std::string_view text) {
+  const auto added = static_cast<uint32_t>(added_ends_.size());
+  if (chunks_.empty() || chunks_.back().capacity - chunks_.back().used < text.size()) {
+    // The chunk before keeps its texts; a new one starts with this one.
+    Chunk chunk;
+    chunk.capacity = std::max(kChunkSize, text.size());
+    chunk.bytes.reset(new char[chunk.capacity]);
+    chunk.first = added;
+    chunks_.push_back(std::move(chunk));
   }
-  slots_.swap(grown);
+  Chunk& chunk = chunks_.back();
+  // A chunk's positions are relative to its start; one begun by a text that
+  // could not be added is still empty.
+  added_ends_.push_back(static_cast<uint32_t>(chunk.used + text.size()));
+  if (!text.empty()) std::memcpy(chunk.bytes.get() + chunk.used, text.data(), text.size());
+  chunk.used += text.size();
 }
 
-void SharedStrings::index_item(uint32_t index, uint32_t hash) {
-  if ((indexed_ + 1) * 10 > slots_.size() * 7) grow_index();
-  const size_t mask = slots_.size() - 1;
-  const std::string_view text = text_of(items_[index]);
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const uint64_t slot = slots_[i];
-    if (!slot) {
-      slots_[i] = (static_cast<uint64_t>(index) + 1) << 32 | hash;
-      ++indexed_;
-      return;
-    }
-    // An equal item already indexed: the later one is the one to reuse.
-    if (static_cast<uint32_t>(slot) == hash && text_of(items_[(slot >> 32) - 1]) == text) {
-      slots_[i] = (static_cast<uint64_t>(index) + 1) << 32 | hash;
-      return;
-    }
-  }
-}
-
-uint32_t SharedStrings::add(std::string_view stored_text) {
-  const uint32_t hash = hash_text(stored_text);
-  if ((indexed_ + 1) * 10 > slots_.size() * 7) grow_index();
-  // One probe finds the equal item or the free slot that the new one takes.
-  const size_t mask = slots_.size() - 1;
-  size_t i = hash & mask;
-  for (; slots_[i]; i = (i + 1) & mask) {
-    const uint64_t slot = slots_[i];
-    if (static_cast<uint32_t>(slot) == hash && text_of(items_[(slot >> 32) - 1]) == stored_text) {
-      return static_cast<uint32_t>((slot >> 32) - 1);
-    }
-  }
-  // The text first: should the item's room then not be had, the table is
-  // as it was but for text that no item names.
-  const auto index = static_cast<uint32_t>(items_.size());
-  const uint64_t offset = arena_.size();
-  arena_.append(stored_text);
-  items_.push_back({offset, static_cast<uint32_t>(stored_text.size()), kPlain});
-  slots_[i] = (static_cast<uint64_t>(index) + 1) << 32 | hash;
-  ++indexed_;
+uint32_t SharedStrings::add(std::string_view stored_text, uint64_t hash) {
+  if (!indexed_) rebuild_index();
+  // One probe finds the equal item or the place that the new one takes.
+  const TextIndex::Probe probe = index_.find(stored_text, hash, [this](uint32_t i) { return text_of(i); });
+  if (probe.item != TextIndex::kNoItem) return probe.item;
+  const auto index = static_cast<uint32_t>(size());
+  append_added(stored_text);
+  index_.insert(probe, index);
   ++count_;
   ++unique_count_;
   changed_ = true;
   return index;
+}
+
+// The fixed markup around an item's text, with the table's prefix.
+struct SharedStrings::ItemMarkup {
+  explicit ItemMarkup(const std::string& prefix)
+      : open("<" + prefix + "si><" + prefix + "t>"),
+        open_preserve("<" + prefix + "si><" + prefix + "t xml:space=\"preserve\">"),
+        close("</" + prefix + "t></" + prefix + "si>") {}
+  std::string open;
+  std::string open_preserve;
+  std::string close;
+};
+
+void SharedStrings::write_item(std::string& b, std::string_view text, bool preserve,
+                               const ItemMarkup& markup) const {
+  b += preserve || needs_space_preserve(text) ? markup.open_preserve : markup.open;
+  append_escaped_text(b, text);
+  b += markup.close;
 }
 
 void SharedStrings::write(PartStream& out) const {
@@ -219,27 +252,22 @@ void SharedStrings::write(PartStream& out) const {
   b += "\" uniqueCount=\"";
   append_number(b, unique_count_);
   b += "\">";
+  const ItemMarkup markup(item_prefix_);
   for (const Item& item : items_) {
-    const std::string_view markup = markup_of(item);
-    if (!markup.empty()) {
-      out.append(markup);
+    const std::string_view kept = markup_of(item);
+    if (!kept.empty()) {
+      out.append(kept);
     } else {
-      const std::string_view text = text_of(item);
-      b += '<';
-      b += item_prefix_;
-      b += "si><";
-      b += item_prefix_;
-      b += (item.markup_size_and_flags & kPreserve) || needs_space_preserve(text)
-               ? "t xml:space=\"preserve\">"
-               : "t>";
-      append_escaped_text(b, text);
-      b += "</";
-      b += item_prefix_;
-      b += "t></";
-      b += item_prefix_;
-      b += "si>";
+      write_item(b, text_of(item), item.markup_size_and_flags & kPreserve, markup);
     }
     out.after_append();
+  }
+  for (size_t c = 0; c < chunks_.size(); ++c) {
+    const uint32_t end = c + 1 < chunks_.size() ? chunks_[c + 1].first : static_cast<uint32_t>(added_ends_.size());
+    for (uint32_t added = chunks_[c].first; added < end; ++added) {
+      write_item(b, added_text(chunks_[c], added), false, markup);
+      out.after_append();
+    }
   }
   out.append(tail_);
   b += "</";

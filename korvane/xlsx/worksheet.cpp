@@ -90,6 +90,9 @@ class Worksheet::RowStore {
   }
 
   Row& find_or_insert(uint32_t number) {
+    // Writes fill the last row, or start a new one after it, far more
+    // often than anything else.
+    if (!chunks_.empty() && chunks_.back().back().number == number) return chunks_.back().back();
     if (chunks_.empty() || chunks_.back().back().number < number) {
       if (chunks_.empty() || chunks_.back().size() >= kChunk) new_chunk(chunks_.size());
       chunks_.back().push_back(Row{number});
@@ -678,7 +681,20 @@ bool Worksheet::clear_formula(Cell& cell, CellPosition p, int64_t group) {
   return true;
 }
 
-void Worksheet::write_row(PartStream& out, const Row& row) const {
+// The fixed markup around a written text cell, with the sheet's prefix.
+struct Worksheet::CellMarkup {
+  explicit CellMarkup(const std::string& prefix)
+      : open("<" + prefix + "c r=\""),
+        value("<" + prefix + "v>"),
+        close("</" + prefix + "v></" + prefix + "c>"),
+        fixed_size(open.size() + value.size() + close.size()) {}
+  std::string open;   // up to the reference
+  std::string value;  // before the item's number
+  std::string close;  // after it
+  size_t fixed_size;
+};
+
+void Worksheet::write_row(PartStream& out, const Row& row, const CellMarkup& markup) const {
   std::string& b = out.buffer();
   const RowExtra* extra = row.extra == kNone ? nullptr : &row_extras_[row.extra];
   if (extra) out.append(extra->before);
@@ -698,6 +714,10 @@ void Worksheet::write_row(PartStream& out, const Row& row) const {
     }
   }
   b += '>';
+  // The row's number, which every cell reference of the row ends with.
+  char row_digits[12];
+  const size_t row_length =
+      static_cast<size_t>(std::to_chars(row_digits, row_digits + sizeof row_digits, row.number).ptr - row_digits);
   const Cell* cells = cells_.data() + row.first;
   for (const Cell* cell_it = cells; cell_it != cells + row.count; ++cell_it) {
     const Cell& cell = *cell_it;
@@ -707,31 +727,53 @@ void Worksheet::write_row(PartStream& out, const Row& row) const {
     }
     const CellExtra* cell_extra =
         cell.kind == kTextWithExtra ? &cell_extras_.at(position_key(row.number, cell.column)) : nullptr;
-    b += '<';
-    b += prefix_;
-    b += "c r=\"";
-    append_cell_reference(b, CellPosition{row.number, cell.column});
-    b += '"';
-    if (cell.style != kNone) {
-      b += " s=\"";
-      append_number(b, cell.style);
-      b += '"';
+    // The cell in one piece: the markup, the column letters, the row, at
+    // most ten digits of style and ten of the item. A sheet whose prefix
+    // is too long for the piece takes the same markup bit by bit.
+    char piece[256];
+    char* p = piece;
+    const bool whole = !cell_extra && markup.fixed_size + 48 <= sizeof piece;
+    if (whole) p = std::copy(markup.open.begin(), markup.open.end(), p);
+    char letters[4];
+    int count = 0;
+    for (uint32_t a = cell.column; a > 0 && count < 4; a = (a - 1) / 26) {
+      letters[count++] = static_cast<char>('A' + (a - 1) % 26);
     }
-    b += " t=\"s\"";
+    while (count > 0) *p++ = letters[--count];
+    p = std::copy_n(row_digits, row_length, p);
+    *p++ = '"';
+    if (cell.style != kNone) {
+      p = std::copy_n(" s=\"", 4, p);
+      p = std::to_chars(p, piece + sizeof piece, cell.style).ptr;
+      *p++ = '"';
+    }
+    p = std::copy_n(" t=\"s\"", 6, p);
+    if (whole) {
+      *p++ = '>';
+      p = std::copy(markup.value.begin(), markup.value.end(), p);
+      p = std::to_chars(p, piece + sizeof piece, cell.value).ptr;
+      p = std::copy(markup.close.begin(), markup.close.end(), p);
+      b.append(piece, p);
+      continue;
+    }
+    b += markup.open;
+    b.append(piece, p);
     if (cell_extra) b += cell_extra->attributes;
     b += '>';
     if (cell_extra) b += cell_extra->formula;
-    b += '<';
-    b += prefix_;
-    b += "v>";
+    b += markup.value;
     append_number(b, cell.value);
-    b += "</";
-    b += prefix_;
-    b += "v>";
-    if (cell_extra) b += cell_extra->tail;
-    b += "</";
-    b += prefix_;
-    b += "c>";
+    if (cell_extra) {
+      b += "</";
+      b += prefix_;
+      b += "v>";
+      b += cell_extra->tail;
+      b += "</";
+      b += prefix_;
+      b += "c>";
+    } else {
+      b += markup.close;
+    }
   }
   if (extra) out.append(extra->tail);
   b += "</";
@@ -781,8 +823,9 @@ void Worksheet::write(PartStream& out) const {
                      !(dimension_->contains(written_->first) && dimension_->contains(written_->last));
   out.append(widen ? head_with_dimension() : head_);
   b += sheet_data_start_;
+  const CellMarkup markup(prefix_);
   rows_->for_each([&](const Row& row) {
-    write_row(out, row);
+    write_row(out, row, markup);
     out.after_append();
   });
   out.append(sheet_data_end_);

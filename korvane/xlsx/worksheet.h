@@ -90,7 +90,8 @@ class Worksheet {
   bool clear_formula(Cell& cell, CellPosition p, int64_t group);
   Cell* find_cell(Row& row, uint32_t column);
   Cell& insert_cell(Row& row, size_t at, Cell cell);
-  void write_row(PartStream& out, const Row& row) const;
+  struct CellMarkup;
+  void write_row(PartStream& out, const Row& row, const CellMarkup& markup) const;
 
   std::string head_;              // declaration, root start tag and the elements before sheetData
   // The used range that <dimension ref="..."> declares, where it holds one,

@@ -1,5 +1,8 @@
 #include "korvane/xlsx/xml_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "korvane/text/utf8.h"
 
 namespace korvane::xlsx {
@@ -32,6 +35,21 @@ void append_format_escape(std::string& out, char32_t c) {
   out += "_x";
   for (int shift = 12; shift >= 0; shift -= 4) out.push_back(hex[(c >> shift) & 0xF]);
   out.push_back('_');
+}
+
+// Whether all eight bytes from p are printable ASCII other than the
+// underscore, tested on the eight at once: a byte below 0x20 or above 0x7E,
+// or equal to 0x5F, sets its high bit in one of the three masks.
+bool all_plain_ascii(const char* p) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHigh = 0x8080808080808080;
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  const uint64_t below_space = (w - kOnes * 0x20) & ~w;
+  const uint64_t above_tilde = w + kOnes * 0x01;  // 0x7F and up reach the high bit
+  const uint64_t x = w ^ (kOnes * 0x5F);
+  const uint64_t underscore = (x - kOnes) & ~x;
+  return ((below_space | above_tilde | underscore | w) & kHigh) == 0;
 }
 
 enum class Context { kText, kAttribute };
@@ -77,27 +95,32 @@ void append_escaped(std::string& out, std::string_view text, Context context) {
 
 }  // namespace
 
-std::string encode_cell_text(std::string_view input) {
+std::string_view encode_cell_text(std::string_view input, std::string& storage) {
   const std::string_view text = korvane::text::cut_utf8(input, kMaxCellTextBytes);
-  std::string stored;
-  stored.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    // Printable ASCII other than the underscore passes as it is.
-    size_t run = i;
-    while (run < text.size() && text[run] >= 0x20 && text[run] < 0x7F && text[run] != '_') ++run;
-    stored.append(text.data() + i, run - i);
-    i = run;
-    if (i == text.size()) break;
-    if (starts_escape_sequence(text, i)) {
-      stored += "_x005F_";
-      ++i;
-      continue;
+  // Printable ASCII other than the underscore passes as it is.
+  auto plain_run_end = [&](size_t i) {
+    for (; i + 8 <= text.size(); i += 8) {
+      if (!all_plain_ascii(text.data() + i)) break;
     }
-    const char32_t c = korvane::text::next_code_point(text, i);
-    if (is_xml_char(c)) korvane::text::append_utf8(stored, c); else append_format_escape(stored, c);
+    while (i < text.size() && text[i] >= 0x20 && text[i] < 0x7F && text[i] != '_') ++i;
+    return i;
+  };
+  size_t i = plain_run_end(0);
+  if (i == text.size()) return text;
+  storage.assign(text.data(), i);
+  while (i < text.size()) {
+    if (starts_escape_sequence(text, i)) {
+      storage += "_x005F_";
+      ++i;
+    } else {
+      const char32_t c = korvane::text::next_code_point(text, i);
+      if (is_xml_char(c)) korvane::text::append_utf8(storage, c); else append_format_escape(storage, c);
+    }
+    const size_t run = plain_run_end(i);
+    storage.append(text.data() + i, run - i);
+    i = run;
   }
-  return stored;
+  return storage;
 }
 
 bool needs_space_preserve(std::string_view text) {

@@ -15,8 +15,9 @@ inline constexpr size_t kMaxCellTextBytes = 32767;
 // escaping: cut to kMaxCellTextBytes on a character boundary, malformed
 // UTF-8 replaced by U+FFFD, characters that XML 1.0 forbids written as
 // _xHHHH_, and the underscore of every _xHHHH_ sequence of the input written
-// as _x005F_ so that readers show the input's own characters.
-std::string encode_cell_text(std::string_view input);
+// as _x005F_ so that readers show the input's own characters. Where nothing
+// but the cut changes, that is the input itself; else storage holds it.
+std::string_view encode_cell_text(std::string_view input, std::string& storage);
 
 // Whether a <t> element holding this text needs xml:space="preserve": its
 // first or last byte is a tab, line feed, carriage return or space.

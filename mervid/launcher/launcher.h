@@ -44,6 +44,8 @@ struct Launcher {
   std::string CSTATE;
   // The entry fields being read, each bound to its text.
   std::vector<std::string*> GETLIST;
+  // The answer field of the retry prompt; what is typed into it is not used.
+  std::string M_ANS;
 
   // Ends the launcher at once, from wherever it is called, with the exit
   // status in force: the end unwinds to the entry point, closing every file

@@ -92,4 +92,8 @@ struct OpenResult {
   explicit operator bool() const { return error == kNoError; }
 };
 
+// Removes the file `name` (not a folder); the system's error where that
+// fails.
+SystemError remove_file(const std::string& name);
+
 }  // namespace mervid::platform

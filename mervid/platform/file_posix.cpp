@@ -127,4 +127,16 @@ void File::close() {
   native_.reset();
 }
 
+// As on Windows: a folder, a read-only file and a file held open (none of
+// the launcher's openers shares deletion) are not removed.
+SystemError remove_file(const std::string& name) {
+  struct stat info {};
+  if (::lstat(name.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode) || read_only(info)) return kErrorAccessDenied;
+    if (is_held({info.st_dev, info.st_ino})) return kErrorSharingViolation;
+  }
+  if (::unlink(name.c_str()) != 0) return system_error_from_errno(errno, name);
+  return kNoError;
+}
+
 }  // namespace mervid::platform

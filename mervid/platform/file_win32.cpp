@@ -105,4 +105,8 @@ void File::close() {
   native_.reset();
 }
 
+SystemError remove_file(const std::string& name) {
+  return DeleteFileW(to_wide_name(name).c_str()) ? kNoError : GetLastError();
+}
+
 }  // namespace mervid::platform

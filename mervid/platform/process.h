@@ -6,7 +6,9 @@
 // standard input, output and error. It gets a console window of its own,
 // shown in the ordinary way, so that where the launcher has no standard
 // handles (started by a double click) what the script prints and asks shows
-// there and its user can answer.
+// there and its user can answer. Where a window of the launcher was in the
+// foreground before, it is given the foreground back once the script's
+// console window has gone.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 #include "mervid/platform/process.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <vector>
 
@@ -29,6 +30,44 @@ std::wstring command_line(const std::string& script) {
   return L"cmd.exe /s /c \"\"" + to_wide_name(script) + L"\"\"";
 }
 
+// The launcher's own window that is in the foreground, if one is.
+HWND own_foreground_window() {
+  HWND window = GetForegroundWindow();
+  DWORD process = 0;
+  if (window) GetWindowThreadProcessId(window, &process);
+  return process == GetCurrentProcessId() ? window : nullptr;
+}
+
+// The console host that the script's interpreter started for its console
+// window; it ends, with the window, shortly after the script.
+HANDLE console_host_of(DWORD script_process) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return nullptr;
+  HANDLE host = nullptr;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more && !host;
+       more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ParentProcessID == script_process && _wcsicmp(entry.szExeFile, L"conhost.exe") == 0) {
+      host = OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID);
+    }
+  }
+  CloseHandle(snapshot);
+  return host;
+}
+
+// Gives the foreground back to the launcher's window once the script's
+// console window has gone: Wine, without a window manager, leaves no
+// window active then, and the user's keys would reach nobody.
+void take_foreground_back(HWND window, DWORD script_process) {
+  constexpr DWORD kConsoleHostWait = 5000;  // milliseconds
+  if (HANDLE host = console_host_of(script_process)) {
+    WaitForSingleObject(host, kConsoleHostWait);
+    CloseHandle(host);
+  }
+  if (IsWindow(window) && GetForegroundWindow() != window) SetForegroundWindow(window);
+}
+
 HANDLE standard_handle(DWORD which) {
   HANDLE handle = GetStdHandle(which);
   return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
@@ -53,6 +92,9 @@ bool run_script_and_wait(const std::string& script) {
     startup.dwFlags = STARTF_USESTDHANDLES;
   }
 
+  // The script's console window takes the foreground; the launcher's
+  // window gets it back afterwards, so that the user's keys reach it again.
+  const HWND foreground = own_foreground_window();
   PROCESS_INFORMATION started{};
   if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                       &startup, &started)) {
@@ -60,6 +102,9 @@ bool run_script_and_wait(const std::string& script) {
   }
   CloseHandle(started.hThread);
   WaitForSingleObject(started.hProcess, INFINITE);
+  // The ended script's process is still held, so its number is not reused
+  // while its console host is looked for.
+  if (foreground) take_foreground_back(foreground, started.dwProcessId);
   CloseHandle(started.hProcess);
   return true;
 }

@@ -36,6 +36,13 @@ bool share_allowed(const FileIdentity& file, const ShareClaim& claim) {
   return true;
 }
 
+bool is_held(const FileIdentity& file) {
+  for (const Holder& holder : holders()) {
+    if (holder.file.device == file.device && holder.file.inode == file.inode) return true;
+  }
+  return false;
+}
+
 ShareToken register_share(const FileIdentity& file, const ShareClaim& claim) {
   static ShareToken next = 0;
   ShareToken token = ++next;

@@ -30,6 +30,9 @@ using ShareToken = std::uint64_t;  // 0: not registered
 // True when `claim` may be added beside the holders of `file`.
 bool share_allowed(const FileIdentity& file, const ShareClaim& claim);
 
+// True while any opener of this process holds `file`.
+bool is_held(const FileIdentity& file);
+
 ShareToken register_share(const FileIdentity& file, const ShareClaim& claim);
 void release_share(ShareToken token);
 

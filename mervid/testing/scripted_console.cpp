@@ -19,7 +19,7 @@ bool ends_entry_without_character(int key) {
 }  // namespace
 
 void ScriptedConsole::type(std::string_view characters) {
-  for (char c : characters) keys_.push_back(static_cast<unsigned char>(c));
+  for (char c : characters) press(static_cast<unsigned char>(c));
 }
 
 std::vector<std::string> ScriptedConsole::screen() const {
@@ -56,9 +56,10 @@ void ScriptedConsole::take_up_close_request() {
 
 int ScriptedConsole::next_key(const char* what) {
   if (keys_.empty()) throw ScriptExhausted(std::string("no key left for ") + what);
-  int key = keys_.front();
+  Key key = std::move(keys_.front());
   keys_.pop_front();
-  return key;
+  if (key.meanwhile) key.meanwhile();
+  return key.code;
 }
 
 void ScriptedConsole::set_up(const std::string& caption, std::function<void()> close_action) {
@@ -94,18 +95,21 @@ int ScriptedConsole::read_one_character(std::string& field) {
 }
 
 console::AlertChoice ScriptedConsole::alert(const console::RunTimeError& error) {
-  ConsoleEvent& event = record(ConsoleEvent::Kind::Alert);
-  event.error = error;
   if (answers_.empty()) {
+    record(ConsoleEvent::Kind::Alert).error = error;
     throw ScriptExhausted("no answer left for the alert \"" + error.description + "\"");
   }
-  std::optional<console::AlertChoice> answer = answers_.front();
+  Answer next = std::move(answers_.front());
   answers_.pop_front();
-  event.choice = answer;
-  if (!answer) throw platform::ProcessEnd{1};
-  bool offered = *answer == console::AlertChoice::Retry ? error.can_retry : error.can_default;
+  if (next.meanwhile) next.meanwhile();
+  ConsoleEvent& event = record(ConsoleEvent::Kind::Alert);
+  event.error = error;
+  event.choice = next.choice;
+  if (!next.choice) throw platform::ProcessEnd{1};
+  const console::AlertChoice answer = *next.choice;
+  bool offered = answer == console::AlertChoice::Retry ? error.can_retry : error.can_default;
   if (!offered) throw ScriptExhausted("the alert \"" + error.description + "\" lacks that button");
-  return *answer;
+  return answer;
 }
 
 }  // namespace mervid::testing

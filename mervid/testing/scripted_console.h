@@ -43,10 +43,20 @@ class ScriptedConsole final : public console::Console {
   explicit ScriptedConsole(platform::Clock& clock) : clock_(clock) {}
 
   // The script, taken in order.
-  void press(int key) { keys_.push_back(key); }  // a code of console/key_codes.h
+  void press(int key) { keys_.push_back({key, {}}); }  // a code of console/key_codes.h
+  // The key, pressed once `meanwhile` has run while the console waits for
+  // it (the user sees to something before answering a prompt).
+  void press(int key, std::function<void()> meanwhile) {
+    keys_.push_back({key, std::move(meanwhile)});
+  }
   void type(std::string_view characters);  // each byte as the key of that character
-  void answer(console::AlertChoice choice) { answers_.push_back(choice); }
-  void answer_quit() { answers_.push_back(std::nullopt); }
+  void answer(console::AlertChoice choice) { answers_.push_back({choice, {}}); }
+  // The answer, given once `meanwhile` has run while the alert is shown (the
+  // user mends what failed, say, before choosing "Retry").
+  void answer(console::AlertChoice choice, std::function<void()> meanwhile) {
+    answers_.push_back({choice, std::move(meanwhile)});
+  }
+  void answer_quit() { answers_.push_back({std::nullopt, {}}); }
   // The close box clicked at virtual time `at`: taken up by the first line
   // output, key wait or entry field at or after that time.
   void click_close_at(std::uint64_t at) { close_at_ = at; }
@@ -73,8 +83,16 @@ class ScriptedConsole final : public console::Console {
   int next_key(const char* what);
 
   platform::Clock& clock_;
-  std::deque<int> keys_;
-  std::deque<std::optional<console::AlertChoice>> answers_;
+  struct Key {
+    int code;
+    std::function<void()> meanwhile;
+  };
+  std::deque<Key> keys_;
+  struct Answer {
+    std::optional<console::AlertChoice> choice;  // none: "Quit"
+    std::function<void()> meanwhile;
+  };
+  std::deque<Answer> answers_;
   std::optional<std::uint64_t> close_at_;
   std::function<void()> close_action_;
   bool set_up_ = false;

@@ -52,6 +52,11 @@ TestScript& TestScript::create(const std::string& name, const std::string& text)
   return command("echo " + text + ">" + quoted(name), "echo " + quoted(text) + " >" + quoted(name));
 }
 
+TestScript& TestScript::append(const std::string& name, const std::string& text) {
+  return command("echo " + text + ">>" + quoted(name),
+                 "echo " + quoted(text) + " >>" + quoted(name));
+}
+
 TestScript& TestScript::wait_seconds(int seconds) {
   return command("ping -n " + std::to_string(seconds + 1) + " 127.0.0.1 >nul",
                  "sleep " + std::to_string(seconds));

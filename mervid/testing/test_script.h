@@ -20,6 +20,8 @@ class TestScript {
   // Makes `name` a file of one line holding `text` (letters, digits and
   // blanks, not ending in a digit).
   TestScript& create(const std::string& name, const std::string& text);
+  // Adds a line holding `text` (as for create) at the end of `name`.
+  TestScript& append(const std::string& name, const std::string& text);
   TestScript& wait_seconds(int seconds);
   // One line of each language, for what the steps above do not say.
   TestScript& command(std::string windows, std::string posix);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+#include <vector>
+
 #include "byte_sources.h"
 
 namespace korvane::records {
@@ -86,6 +90,58 @@ TEST(Utf16Decoder, JoinsWhatReadsSplit) {
     for (size_t piece : {4096, 4095, 4097}) {
       MemorySource source(units_le(units), piece);
       EXPECT_EQ(decode_all(source), expected) << filler_units << " units, pieces of " << piece;
+    }
+  }
+}
+
+// The decoding rules written out unit by unit, for random texts of units of
+// every kind: runs of plain units, pairs, lone surrogates and odd bytes
+// wherever they fall within a read.
+std::string reference_decode(const std::vector<uint16_t>& units, bool odd_byte) {
+  std::string out;
+  auto utf8 = [&](uint32_t c) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | c >> 6));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | c >> 12));
+      out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | c >> 18));
+      out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  };
+  for (size_t i = 0; i < units.size(); ++i) {
+    const uint16_t u = units[i];
+    const bool lead = u >= 0xD800 && u <= 0xDBFF;
+    if (lead && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      utf8(0x10000 + ((u - 0xD800u) << 10) + (units[i + 1] - 0xDC00u));
+      ++i;
+    } else {
+      utf8(u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
+    }
+  }
+  if (odd_byte) utf8(0xFFFD);
+  return out;
+}
+
+TEST(Utf16Decoder, AgreesWithTheRulesOnRandomTexts) {
+  std::mt19937 random(4242);
+  const uint16_t kinds[] = {'a', '\t', 0xE9, 0x7FF, 0x800, 0xD7FF, 0xE000, 0xFFFF, 0xD800, 0xD83D, 0xDBFF, 0xDC00, 0xDE00, 0xDFFF};
+  for (int round = 0; round < 300; ++round) {
+    std::vector<uint16_t> units(random() % 5000);
+    for (uint16_t& u : units) u = random() % 4 ? 'a' + random() % 26 : kinds[random() % std::size(kinds)];
+    const bool odd_byte = round % 5 == 0;
+    std::string bytes = units_le(units);
+    if (odd_byte) bytes.push_back('Z');
+    for (size_t piece : {size_t{4096}, size_t{4095}, size_t{7}}) {
+      MemorySource source(bytes, piece);
+      ASSERT_EQ(decode_all(source), reference_decode(units, odd_byte)) << "round " << round << ", pieces of " << piece;
     }
   }
 }

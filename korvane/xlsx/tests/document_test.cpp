@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -374,6 +375,46 @@ TEST(DocumentWrite, DropsTheCalculationChainWithItsLastEntry) {
   EXPECT_FALSE(parsed(out.part("[Content_Types].xml")).select_node("//Override[@PartName='/xl/calcChain.xml']"));
   EXPECT_EQ(out.part("xl/_rels/workbook.xml.rels").find("calcChain"), std::string::npos);
   EXPECT_EQ(out.part("xl/worksheets/sheet1.xml").find("<f>"), std::string::npos);
+}
+
+// Texts that writes are expected to bring (the run names them a few fields
+// ahead), named or not, change nothing that the writes leave.
+TEST(DocumentWrite, WritesLandInTheirOrderWhateverTextsWereExpected) {
+  Fixture fixture;
+  fixture.sheets[0].xml =
+      sheet_xml("<row r=\"9\"><c r=\"A9\"><f>1+1</f><v>2</v></c></row>",
+                "<mergeCells count=\"1\"><mergeCell ref=\"B2:C3\"/></mergeCells>");
+  fixture.calc_chain = std::string("<calcChain xmlns=\"") + testing::kMain + "\"><c r=\"A9\" i=\"1\"/></calcChain>";
+  auto document = open_fixture(fixture);
+  std::vector<std::string> order;  // texts in the order of their first write
+  auto write = [&](const char* ref, const std::string& text) {
+    EXPECT_FALSE(document->set_cell_text("QELD", ref, text)) << ref;
+    if (std::find(order.begin(), order.end(), text) == order.end()) order.push_back(text);
+  };
+  document->expect_text("expected before the table was read");
+  for (int i = 0; i < 40; ++i) {
+    document->expect_text("a" + std::to_string(i + 3));
+    document->expect_text(i % 3 ? "never written" : "needs _x0041_ escaping\x01");
+    write("A2", "a" + std::to_string(i));
+    write(i % 2 ? "C3" : "B2", "merged " + std::to_string(i));
+    write("D2", "same");
+    EXPECT_TRUE(document->set_cell_text("QELD", "A0", "refused"));
+    EXPECT_TRUE(document->set_cell_text("Missing", "A2", "refused"));
+    if (i == 25) write("A9", "over the formula");
+  }
+  const MemorySink out = saved(*document);
+  EXPECT_EQ(cell_text(out, "xl/worksheets/sheet1.xml", "A2"), "a39");
+  EXPECT_EQ(cell_text(out, "xl/worksheets/sheet1.xml", "B2"), "merged 39");
+  EXPECT_EQ(cell_text(out, "xl/worksheets/sheet1.xml", "D2"), "same");
+  EXPECT_EQ(cell_text(out, "xl/worksheets/sheet1.xml", "A9"), "over the formula");
+  EXPECT_FALSE(out.has("xl/calcChain.xml"));
+  const pugi::xml_document strings = parsed(out.part("xl/sharedStrings.xml"));
+  const auto items = strings.select_nodes("/sst/si");
+  ASSERT_EQ(items.size(), order.size());
+  for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(items[i].node().child_value("t"), order[i]) << i;
+  // Writes after a save wait their turn as well.
+  write("E2", "after the save");
+  EXPECT_EQ(cell_text(saved(*document), "xl/worksheets/sheet1.xml", "E2"), "after the save");
 }
 
 TEST(DocumentWrite, ReusesTheTemplatesItemsAndMovesNoIndexOfOtherCells) {

@@ -166,6 +166,41 @@ TEST(SharedStrings, WritesCarriageReturnsAsReferencesAndKeepsTemplateMarkup) {
       << out;
 }
 
+TEST(SharedStrings, FindsEveryTextAgainAcrossGrowthChunksAndARebuiltIndex) {
+  SharedStrings table(testing::kMain);
+  std::string error;
+  ASSERT_TRUE(table.parse(sst("", "<si><t>t0</t></si><si><r><t>rich</t></r></si>"), error));
+  // Enough texts to grow every part of the index many times, and long ones
+  // that fill chunk after chunk of the added texts.
+  std::vector<std::string> texts;
+  for (int i = 0; i < 150'000; ++i) texts.push_back("t" + std::to_string(i));
+  for (int i = 0; i < 100; ++i) texts.push_back(std::string(30'000, static_cast<char>('a' + i % 26)) + std::to_string(i));
+  texts.push_back("");
+  auto position = [&](size_t i) { return i == 0 ? 0u : static_cast<uint32_t>(i + 1); };  // after the rich item
+  for (size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(table.add(texts[i]), position(i)) << texts[i];
+  ASSERT_EQ(table.size(), texts.size() + 1);
+  for (size_t i = 0; i < texts.size(); i += 997) EXPECT_EQ(table.add(texts[i]), position(i)) << texts[i];
+  table.release_index();  // as the save does
+  for (size_t i = 0; i < texts.size(); ++i) {
+    ASSERT_EQ(table.plain_text(position(i)), texts[i]);
+  }
+  EXPECT_EQ(table.plain_text(1), "");
+  EXPECT_EQ(table.add(texts[149'999]), position(149'999));
+  EXPECT_EQ(table.add(texts.back()), position(texts.size() - 1));
+  EXPECT_EQ(table.add("new after the rebuild"), texts.size() + 1);
+  EXPECT_EQ(table.add("rich"), texts.size() + 2);  // the rich item is not reused
+  const std::string out = testing::written(table);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(out.c_str()));
+  const auto items = doc.select_nodes("/sst/si");
+  ASSERT_EQ(items.size(), texts.size() + 3);
+  for (size_t i = 0; i < texts.size(); i += 101) {
+    EXPECT_EQ(items[position(i)].node().child_value("t"), texts[i]) << i;
+  }
+  EXPECT_EQ(items[texts.size()].node().child_value("t"), texts.back());
+  EXPECT_STREQ(items[texts.size() + 1].node().child_value("t"), "new after the rebuild");
+}
+
 TEST(CalcChain, RemovesEntriesAndHandsOnTheSheetId) {
   CalcChain chain;
   std::string error;

@@ -9,14 +9,16 @@ namespace korvane::xlsx {
 namespace {
 
 TEST(EncodeCellText, CutsLongTextsToTheByteLimitOnACharacterBoundary) {
-  EXPECT_EQ(encode_cell_text(std::string(40000, 'x')), std::string(32767, 'x'));
+  std::string storage;
+  EXPECT_EQ(encode_cell_text(std::string(40000, 'x'), storage), std::string(32767, 'x'));
   // 32,766 letters and a two-byte character: the character does not fit whole.
   const std::string text = std::string(32766, 'x') + "\xC3\xA9" + "tail";
-  EXPECT_EQ(encode_cell_text(text), std::string(32766, 'x'));
-  EXPECT_EQ(encode_cell_text(std::string(32767, 'y')), std::string(32767, 'y'));
+  EXPECT_EQ(encode_cell_text(text, storage), std::string(32766, 'x'));
+  EXPECT_EQ(encode_cell_text(std::string(32767, 'y'), storage), std::string(32767, 'y'));
 }
 
 TEST(EncodeCellText, EscapesWhatXmlCannotHoldAndTheFormatsOwnEscapes) {
+  std::string storage;  // one for every case, as a run has
   const struct {
     std::string input;
     std::string stored;
@@ -36,7 +38,29 @@ TEST(EncodeCellText, EscapesWhatXmlCannotHoldAndTheFormatsOwnEscapes) {
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
   };
-  for (const auto& c : cases) EXPECT_EQ(encode_cell_text(c.input), c.stored) << c.input;
+  for (const auto& c : cases) EXPECT_EQ(encode_cell_text(c.input, storage), c.stored) << c.input;
+}
+
+// Long runs of plain text are looked at eight bytes at a time: a character
+// to escape, or a byte that is no printable ASCII, is found at any place of
+// such a word, and the bytes around it pass unchanged.
+TEST(EncodeCellText, FindsWhatToEscapeAtEveryPlaceOfALongText) {
+  const struct {
+    std::string inner;
+    std::string stored;
+  } cases[] = {{"\x1F", "_x001F_"}, {std::string(1, '\0'), "_x0000_"}, {"\x7F", "\x7F"},
+               {"_x0041_", "_x005F_x0041_"}, {"_", "_"}, {" ", " "}, {"~", "~"},
+               {"\xC3\xA9", "\xC3\xA9"}, {"\xFF", "\xEF\xBF\xBD"}};
+  std::string storage;
+  for (const auto& c : cases) {
+    for (size_t at = 0; at < 20; ++at) {
+      const std::string before(at, 'a');
+      const std::string after(11, 'z');
+      EXPECT_EQ(encode_cell_text(before + c.inner + after, storage), before + c.stored + after) << at;
+    }
+  }
+  const std::string plain = "Printable ASCII of any length {}|~ !";
+  EXPECT_EQ(encode_cell_text(plain, storage).data(), plain.data());  // the field itself, no copy
 }
 
 TEST(NeedsSpacePreserve, LooksAtTheFirstAndLastByte) {

@@ -348,16 +348,23 @@ TEST(WorksheetMerges, RedirectWritesToTheFirstCellAndPassOverBrokenRanges) {
 }
 
 TEST(WorksheetWrite, UsesTheSheetsOwnPrefixAndStrictNamespace) {
-  const std::string xml =
-      "<x:worksheet xmlns:x=\"http://purl.oclc.org/ooxml/spreadsheetml/main\"><x:sheetData>"
-      "<x:row r=\"1\"><x:c r=\"A1\"><x:f>1</x:f><x:v>1</x:v></x:c></x:row></x:sheetData></x:worksheet>";
-  auto sheet = parse_ok(xml);
-  EXPECT_EQ(set(*sheet, "A1", 3).size(), 1u);
-  set(*sheet, "B1", 2);
-  const std::string out = written(*sheet);
-  EXPECT_NE(out.find("<x:row r=\"1\"><x:c r=\"A1\" t=\"s\"><x:v>3</x:v></x:c><x:c r=\"B1\" t=\"s\"><x:v>2</x:v></x:c></x:row>"),
-            std::string::npos)
-      << out;
+  // A prefix of any length: a long one is written like a short one.
+  for (const std::string& x : {std::string("x"), std::string(300, 'p')}) {
+    const std::string xml =
+        "<" + x + ":worksheet xmlns:" + x + "=\"http://purl.oclc.org/ooxml/spreadsheetml/main\"><" + x + ":sheetData><" +
+        x + ":row r=\"1\"><" + x + ":c r=\"A1\"><" + x + ":f>1</" + x + ":f><" + x + ":v>1</" + x + ":v></" + x +
+        ":c></" + x + ":row></" + x + ":sheetData></" + x + ":worksheet>";
+    auto sheet = parse_ok(xml);
+    EXPECT_EQ(set(*sheet, "A1", 3).size(), 1u);
+    set(*sheet, "B1", 2);
+    const std::string out = written(*sheet);
+    const std::string p = "<" + x + ":";
+    const std::string e = "</" + x + ":";
+    EXPECT_NE(out.find(p + "row r=\"1\">" + p + "c r=\"A1\" t=\"s\">" + p + "v>3" + e + "v>" + e + "c>" + p +
+                       "c r=\"B1\" t=\"s\">" + p + "v>2" + e + "v>" + e + "c>" + e + "row>"),
+              std::string::npos)
+        << out;
+  }
 }
 
 TEST(WorksheetWrite, AddsSheetDataWhereTheTemplateHasNone) {

@@ -48,6 +48,19 @@ class ProgramTest(unittest.TestCase):
     def settings(self, app=b"APP", log=b"history.txt", lines=6):
         values = [app, b"PROG.EXE", b"three", b"four", log, b""][:lines]
         self.write("mervid.ini", b"".join(v + b"\r\n" for v in values))
+        self.upgrade_files()
+
+    def upgrade_files(self):
+        """The program file (last written 2024-01-01), its replacement
+        (2024-02-01) and an upgrade script that puts it in place."""
+        self.write("PROG.EXE", b"old program")
+        os.utime(self.path("PROG.EXE"), (1704067200, 1704067200))
+        self.write("NEW.EXE", b"new program")
+        os.utime(self.path("NEW.EXE"), (1706745600, 1706745600))
+        if RUNNER:  # a batch file for the Windows command interpreter
+            self.write("mervid.bat", b'@echo off\r\ncopy /y "%~dp0NEW.EXE" "%~dp0PROG.EXE" >nul\r\n')
+        else:
+            self.write("mervid.bat", b'cp -p "$(dirname "$0")/NEW.EXE" "$(dirname "$0")/PROG.EXE"\n')
 
     def run_program(self, keys=b"", args=(), cwd=None, timeout=120):
         # The streams go to files, not pipes: under Wine, processes that
@@ -127,12 +140,33 @@ class Run(ProgramTest):
         run = self.run_program(keys=b"x")
         self.assertEqual(run.status, 0)
         self.assertTrue(run.out.endswith(
-            b"\n Start Upgrading ...\n100%\n\n My App Upgrade completed\n\n"
+            b"\n Start Upgrading ...\n 30%\n 50%\n100%\n\n My App Upgrade completed\n\n"
             b" Please close this upgrading programme \n and then Re-start the My App\n"
             + KEY_PROMPT), run.out)
         self.assertEqual(self.read("uprocess.log"), COMPLETED)
         self.assertRegex(self.read("history.txt"),
                          rb"\AoldMy App Upgrade completed at \d{8} \d\d:\d\d:\d\d\r\n\Z")
+        self.assertEqual(self.read("PROG.EXE"), b"new program")
+        backups = [name for name in os.listdir(self.dir) if re.fullmatch(r"PROG_\d{8}\.EXE", name)]
+        self.assertEqual(len(backups), 1, os.listdir(self.dir))
+        self.assertEqual(self.read(backups[0]), b"old program")
+
+
+    def test_script_that_changes_nothing_leads_to_the_retry_prompt_and_esc_ends_it(self):
+        self.settings(app=b"My App")
+        self.write("mervid.bat", b"@echo off\r\n" if RUNNER else b"true\n")
+        self.write("uprocess.log", b"2\r\n")
+        self.write("history.txt", b"old")
+        run = self.run_program(keys=b"\x1b")
+        self.assertEqual(run.status, 0)
+        self.assertTrue(run.out.endswith(
+            b"\n Start Upgrading ...\n 30%\n 50%\n\n"
+            b" Warnning : CANNOT Upgrade the Programme, May have some other user using the system.\n"
+            b"\n Please inform ALL other user(s) exit the system !\n"
+            b" Press any key to re-try or Press Esc to abort upgrade."), run.out)
+        self.assertEqual(self.read("uprocess.log"), b"2\r\n")
+        self.assertEqual(self.read("history.txt"), b"old")
+        self.assertEqual(self.read("PROG.EXE"), b"old program")
 
 
 def main():

@@ -38,6 +38,17 @@ def cell(client, row, column, size=CELL):
     return (client[0] + column * size[0] + size[0] // 2, client[1] + row * size[1] + size[1] // 2)
 
 
+def text_end(picture, client, row):
+    """The last column of a row of the grid whose cell holds anything but
+    the grey background (a character, the cursor, a coloured field); None
+    for an empty row."""
+    top = client[1] + row * CELL[1]
+    for column in range(80, -1, -1):
+        if picture.colours_in(client[0] + column * CELL[0], top, CELL[0], CELL[1]) != {GREY}:
+            return column
+    return None
+
+
 class ProgramWindowTest(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="mervid-program-")
@@ -200,6 +211,87 @@ class ProgramWindowTest(unittest.TestCase):
         time.sleep(1)
         H.keys(window, "space")
         self.assertEqual(run.finish(), (0, b"", b""))
+
+    def wait_for_rows(self, name, client, ends, timeout=60):
+        """Takes screenshots until each row of `ends` ends in its column (a
+        set of columns where the cursor may stand after the text)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            picture = H.screenshot("program-%s-%s" % (self.id().split(".")[-1], name))
+            found = {row: text_end(picture, client, row) for row in ends}
+            wrong = {row: column for row, column in found.items()
+                     if column not in (ends[row] if isinstance(ends[row], set) else {ends[row]})}
+            if not wrong or time.monotonic() > deadline:
+                self.assertEqual(wrong, {}, "rows that end elsewhere in %s" % name)
+                return picture
+            time.sleep(0.5)
+
+    def test_whole_upgrade_in_a_folder_with_blanks_parentheses_and_ampersand(self):
+        # The launcher stands in "Zelmar Files (x86) & Co"; were its script's
+        # path split, or stripped of its quotes, "Zelmar.bat" would run.
+        parent = self.dir
+        self.write("Zelmar.bat", b'@echo decoy>"%~dp0decoy.txt"\r\n')
+        self.dir = os.path.join(parent, "Zelmar Files (x86) & Co")
+        os.mkdir(self.dir)
+        self.program = os.path.join(self.dir, "mervid.exe")
+        shutil.copy2(PROGRAM, self.program)
+        self.write("mervid.ini",
+                   b"My App\r\nPROG.EXE\r\nthree\r\nfour\r\nhistory.txt\r\ndone.txt\r\n")
+        self.write("uprocess.log", b"2\r\n")
+        self.write("history.txt", b"")
+        self.write("PROG.EXE", b"old program")
+        os.utime(os.path.join(self.dir, "PROG.EXE"), (1577836800, 1577836800))
+        self.write("NEW.EXE", b"new program")
+        # The first run changes nothing; the second puts the new program in
+        # place and leaves the check file. What the script prints goes to
+        # the launcher's standard output.
+        self.write("mervid.bat", b"\r\n".join([
+            b"@echo off",
+            b"echo upgrade script ran",
+            b'if not exist "%~dp0tried.txt" goto first',
+            b'copy /y "%~dp0NEW.EXE" "%~dp0PROG.EXE" >nul',
+            b'echo done>"%~dp0done.txt"',
+            b"goto end",
+            b":first",
+            b'echo tried>"%~dp0tried.txt"',
+            b":end", b""]))
+        run = self.start()
+        window = H.window(TITLE)
+        client = H.geometry(window)[:2]
+
+        # Twenty seconds after " Start Upgrading ...": the backup, the first
+        # run, and the retry block, whose warning wraps after 81 columns;
+        # the answer field, white on green, right after the prompt.
+        picture = self.wait_for_rows("retry", client, {
+            4: 9, 5: 3, 6: 19, 7: 3, 8: 3, 9: None, 10: 80, 11: 2, 12: None, 13: 49, 14: 55,
+            15: None, 20: None})
+        self.assertIn("#008500", picture.colours_in(client[0] + 55 * CELL[0], client[1] + 14 * CELL[1],
+                                                    CELL[0], CELL[1]))
+        backups = [name for name in os.listdir(self.dir) if re.fullmatch(r"PROG_\d{8}\.EXE", name)]
+        self.assertEqual(len(backups), 1, os.listdir(self.dir))
+        self.assertEqual(self.read(backups[0]), b"old program")
+        self.assertEqual(self.read("uprocess.log"), b"2\r\n")
+        self.assertTrue(run.running())
+
+        H.keys(window, "n")
+        deadline = time.monotonic() + 60
+        while self.read("uprocess.log") != COMPLETED and time.monotonic() < deadline:
+            time.sleep(0.5)
+        self.assertEqual(self.read("uprocess.log"), COMPLETED)
+        self.assertRegex(self.read("history.txt"),
+                         rb"\AMy App Upgrade completed at \d{8} \d\d:\d\d:\d\d\r\n\Z")
+        self.assertEqual(self.read("PROG.EXE"), b"new program")
+        self.assertEqual(self.read(backups[0]), b"old program")
+        self.assertFalse(os.path.exists(os.path.join(parent, "decoy.txt")))
+
+        # After the answer the cursor stands on row 24, so the closing lines
+        # scroll the grid up by six rows: the prompt with its "N" on row 8,
+        # "100%" on row 19 and the key prompt on the last row.
+        self.wait_for_rows("closing", client, {
+            7: 49, 8: 55, 9: None, 18: None, 19: 3, 20: None, 21: 24, 22: None, 23: 37, 24: 28,
+            25: {27, 28}})
+        H.keys(window, "space")
+        self.assertEqual(run.finish(), (0, b"upgrade script ran\r\nupgrade script ran\r\n", b""))
 
 
 def tearDownModule():

@@ -15,8 +15,11 @@ using testing_support::kCompleted;
 using testing_support::LauncherRun;
 using testing_support::TimedLine;
 
+// The upgrade step's progress lines, then the closing lines.
 std::vector<TimedLine> closing_lines(std::uint64_t at, const std::string& app = "APP") {
-  return {{at, "100%"},
+  return {{at, " 30%"},
+          {at, " 50%"},
+          {at, "100%"},
           {at, ""},
           {at, " " + app + " Upgrade completed"},
           {at, ""},
@@ -218,8 +221,16 @@ TEST_F(LauncherRun, MissingLogIsNamedNotCreatedAndTheRunEndsAsUsual) {
   console.press('a');
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(lines_after_opening(),
-            joined({{0, " Start Upgrading ..."}, {20000, "File nolog.txt cannot be open"}},
-                   closing_lines(20000)));
+            (std::vector<TimedLine>{{0, " Start Upgrading ..."},
+                                    {20000, " 30%"},
+                                    {20000, " 50%"},
+                                    {20000, "File nolog.txt cannot be open"},
+                                    {20000, "100%"},
+                                    {20000, ""},
+                                    {20000, " APP Upgrade completed"},
+                                    {20000, ""},
+                                    {20000, " Please close this upgrading programme "},
+                                    {20000, " and then Re-start the APP"}}));
   EXPECT_FALSE(folder.exists("nolog.txt"));
   EXPECT_EQ(folder.read("uprocess.log"), kCompleted);
 }

@@ -15,6 +15,7 @@
 #include "mervid/testing/scripted_clock.h"
 #include "mervid/testing/scripted_console.h"
 #include "mervid/testing/test_folder.h"
+#include "mervid/testing/test_script.h"
 
 namespace mervid::launcher::testing_support {
 
@@ -38,9 +39,17 @@ struct TimedLine {
 
 class LauncherRun : public ::testing::Test {
  protected:
-  // Six settings lines, each ended by CR LF; the log is "history.txt".
+  // Six settings lines, each ended by CR LF; the log is "history.txt". The
+  // program file "PROG.EXE" is there, and "mervid.bat" replaces it with a
+  // newer one, so that a run that reaches the upgrade step completes.
   void write_settings(const std::string& app = "APP", const std::string& log = "history.txt") {
     folder.write("mervid.ini", app + "\r\nPROG.EXE\r\nthree\r\nfour\r\n" + log + "\r\n\r\n");
+    folder.write("PROG.EXE", "old program");
+    testing::set_last_write(folder.file("PROG.EXE"), 1704067200);  // 2024-01-01
+    folder.write("NEW.EXE", "new program");
+    testing::set_last_write(folder.file("NEW.EXE"), 1706745600);  // 2024-02-01
+    testing::TestScript().copy(folder.file("NEW.EXE"), folder.file("PROG.EXE"))
+        .write_to(folder.file("mervid.bat"));
   }
 
   // Runs MAIN to its end; gives the exit status.

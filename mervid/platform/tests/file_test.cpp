@@ -186,6 +186,30 @@ TEST(FileWrite, FullDiskIsAShortWriteWithError112) {
 }
 #endif
 
+TEST(FileRemove, RemovesAClosedFileAndRefusesOneHeldOrReadOnly) {
+  TestFolder folder;
+  folder.write("backup.exe", "MZ");
+  {
+    OpenResult held = File::open_for_reading(folder.file("backup.exe"));
+    ASSERT_TRUE(held);
+    EXPECT_EQ(remove_file(folder.file("backup.exe")), kErrorSharingViolation);
+  }
+  EXPECT_TRUE(folder.exists("backup.exe"));
+  EXPECT_EQ(remove_file(folder.file("backup.exe")), kNoError);
+  EXPECT_FALSE(folder.exists("backup.exe"));
+  EXPECT_EQ(remove_file(folder.file("backup.exe")), kErrorFileNotFound);
+  EXPECT_EQ(remove_file(folder.file("no folder") + kPathSeparator + "x.exe"), kErrorPathNotFound);
+
+  folder.make_folder("sub");
+  EXPECT_EQ(remove_file(folder.file("sub")), kErrorAccessDenied);
+  folder.write("kept.exe", "MZ");
+  testing::make_read_only(folder.file("kept.exe"));
+  if (testing::read_only_is_enforced(folder.file("kept.exe"))) {
+    EXPECT_EQ(remove_file(folder.file("kept.exe")), kErrorAccessDenied);
+    EXPECT_TRUE(folder.exists("kept.exe"));
+  }
+}
+
 // Names are bytes: on Windows they reach the file system as code page 437
 // characters, elsewhere as themselves.
 TEST(FileName, BytesAboveAsciiAreCodePage437Characters) {

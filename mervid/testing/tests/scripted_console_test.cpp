@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "mervid/console/key_codes.h"
 #include "mervid/platform/process_end.h"
 #include "mervid/testing/scripted_clock.h"
@@ -78,6 +81,33 @@ TEST(ScriptedConsole, AlertAnswersAreCheckedAgainstItsButtons) {
   ASSERT_EQ(console.alerts().size(), 3u);
   EXPECT_FALSE(console.alerts()[2].choice.has_value());
   EXPECT_EQ(console.alerts()[2].error.code, 1132);
+}
+
+TEST(ScriptedConsole, ActionOfAKeyRunsWhenTheKeyIsTaken) {
+  ScriptedClock clock;
+  ScriptedConsole console(clock);
+  std::vector<int> seen;
+  console.press('n', [&] { seen.push_back(1); });
+  console.press(console::kKeyEsc);
+  std::string field = " ";
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(console.read_one_character(field), 'n');
+  EXPECT_EQ(seen, std::vector<int>{1});
+  EXPECT_EQ(console.read_one_character(field), console::kKeyEsc);
+  EXPECT_EQ(seen, std::vector<int>{1});
+}
+
+TEST(ScriptedConsole, ActionOfAnAnswerRunsWhileTheAlertIsShown) {
+  ScriptedClock clock;
+  ScriptedConsole console(clock);
+  console::RunTimeError open_error{"BASE", 2012, "Open error", "PROG.EXE", "", 2, true, true, {}};
+  int mended = 0;
+  console.answer(console::AlertChoice::Retry, [&] { ++mended; });
+  EXPECT_EQ(mended, 0);
+  EXPECT_EQ(console.alert(open_error), console::AlertChoice::Retry);
+  EXPECT_EQ(mended, 1);
+  ASSERT_EQ(console.alerts().size(), 1u);
+  EXPECT_EQ(console.alerts()[0].choice, console::AlertChoice::Retry);
 }
 
 }  // namespace
