@@ -5,7 +5,8 @@ their reference names, rows and cells twice, elements that sheetData does not
 know), whose outputs hold what both readers see in the template with the
 written cells added; a merged range whose reference names its bottom-right
 cell first, which openpyxl does not read; and the workbooks that LibreOffice
-saved, which open and fill like any other."""
+saved, which open and fill like any other; and a workbook whose parts are
+deflated in many blocks."""
 
 import argparse
 import os
@@ -81,6 +82,15 @@ class LibreOfficeTest(unittest.TestCase):
         output = os.path.join(cls.dir, "merge_output.xlsx")
         lines, status = fill(template, output, [("QELD", ref, "v" + ref) for ref in refs])
         cls.outputs["merge"] = (template, output, lines, status)
+        # Parts of more than a megabyte, whose deflate streams are made of
+        # many blocks compressed on threads.
+        template = os.path.join(cls.dir, "large_template.xlsx")
+        build_template(template, [("QELD", sheet(""))])
+        cls.large = {"%s%d" % ("ABCDEFGHIJKL"[col], row): "text %d/%d \u00e9" % (row, col)
+                     for row in range(2, 3002) for col in range(12)}
+        output = os.path.join(cls.dir, "large_output.xlsx")
+        lines, status = fill(template, output, [("QELD", ref, value) for ref, value in cls.large.items()])
+        cls.outputs["large"] = (template, output, lines, status)
         # LibreOffice reads every workbook once and saves what it read as a
         # plain workbook of its own, which openpyxl then reads.
         cls.libreoffice_dir = os.path.join(cls.dir, "libreoffice")
@@ -115,6 +125,11 @@ class LibreOfficeTest(unittest.TestCase):
         ws = openpyxl.load_workbook(os.path.join(self.libreoffice_dir, os.path.basename(output)))["QELD"]
         self.assertEqual([str(r) for r in ws.merged_cells.ranges], ["E2:F3"])
         self.assertEqual(openpyxl_cells(os.path.join(self.libreoffice_dir, os.path.basename(output))), {"E2": "vE3"})
+
+    def test_parts_deflated_in_many_blocks_read_whole(self):
+        _, output, lines, status = self.outputs["large"]
+        self.assertEqual((lines[-1], status), ("save: ok", 0))
+        self.assertEqual(self.libreoffice_cells(output), self.large)
 
     def test_two_rows_of_one_number_keep_the_first_ones_height(self):
         _, output, _, _ = self.outputs["two_rows_of_one_number"]
