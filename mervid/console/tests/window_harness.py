@@ -85,16 +85,33 @@ class Harness:
 
     def keys(self, window, *keys):
         """Types the keys into the window, once it has the keyboard focus."""
-        subprocess.run(["xdotool", "windowfocus", window], check=True)
-        deadline = time.monotonic() + 5
-        while time.monotonic() < deadline:
-            focused = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True,
-                                     text=True).stdout.strip()
-            if focused == window:
-                break
-            time.sleep(0.1)
+        self.focus(window)
         time.sleep(0.2)
         subprocess.run(["xdotool", "key", "--delay", "80"] + list(keys), check=True)
+
+    def focus(self, window, timeout=10):
+        """Gives the window the keyboard focus. Under load X refuses a focus
+        change now and then (the window is still being mapped, or another
+        one just went away): ask again until it holds. Where X took the
+        request but reports the focus elsewhere (Wine may keep it on a window
+        of its own), the keys go to the window all the same."""
+        deadline = time.monotonic() + timeout
+        taken = False
+        while True:
+            asked = subprocess.run(["xdotool", "windowfocus", window], capture_output=True, text=True)
+            taken = taken or asked.returncode == 0
+            settle = time.monotonic() + 1
+            while asked.returncode == 0 and time.monotonic() < settle:
+                focused = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True,
+                                         text=True).stdout.strip()
+                if focused == window:
+                    return
+                time.sleep(0.1)
+            if time.monotonic() > deadline:
+                if taken:
+                    return
+                raise AssertionError("window %s does not take the focus: %s" % (window, asked.stderr.strip()))
+            time.sleep(0.3)
 
     def click(self, x, y):
         subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
