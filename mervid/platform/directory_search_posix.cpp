@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "mervid/platform/name_pattern.h"
+#include "mervid/platform/read_only_posix.h"
 
 namespace mervid::platform {
 namespace {
@@ -27,7 +28,7 @@ bool ordinary_entry(const std::string& folder, const std::string& name, Director
   entry.name = name;
   entry.size = static_cast<std::uint64_t>(info.st_size);
   entry.last_write = local_stamp(info.st_mtime);
-  entry.attributes = (info.st_mode & 0222) == 0 ? kAttributeReadOnly : 0;
+  entry.attributes = is_read_only(info) ? kAttributeReadOnly : 0;
   return true;
 }
 

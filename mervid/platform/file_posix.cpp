@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "mervid/platform/posix_error.h"
+#include "mervid/platform/read_only_posix.h"
 #include "mervid/platform/share_registry_posix.h"
 
 namespace mervid::platform {
@@ -23,10 +24,6 @@ ShareClaim claim_of(Access access, Sharing sharing) {
   return {true, access == Access::ReadWrite, sharing != Sharing::None,
           sharing == Sharing::ReadWrite};
 }
-
-// Windows' read-only attribute: a file that nobody may write. The bits are
-// looked at here, since the system lets the superuser write such a file.
-bool read_only(const struct stat& info) { return (info.st_mode & 0222) == 0; }
 
 int open_descriptor(const std::string& name, Access access, Disposition disposition) {
   int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY;
@@ -64,7 +61,7 @@ OpenResult File::open(const std::string& name, Access access, Sharing sharing,
   struct stat info {};
   if (::fstat(fd, &info) != 0) return refuse(system_error_from_errno(errno, name));
   if (S_ISDIR(info.st_mode)) return refuse(kErrorAccessDenied);
-  if (access == Access::ReadWrite && read_only(info)) return refuse(kErrorAccessDenied);
+  if (access == Access::ReadWrite && is_read_only(info)) return refuse(kErrorAccessDenied);
   FileIdentity identity{info.st_dev, info.st_ino};
   ShareClaim claim = claim_of(access, sharing);
   if (!share_allowed(identity, claim)) return refuse(kErrorSharingViolation);
@@ -132,7 +129,7 @@ void File::close() {
 SystemError remove_file(const std::string& name) {
   struct stat info {};
   if (::lstat(name.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode) || read_only(info)) return kErrorAccessDenied;
+    if (S_ISDIR(info.st_mode) || is_read_only(info)) return kErrorAccessDenied;
     if (is_held({info.st_dev, info.st_ino})) return kErrorSharingViolation;
   }
   if (::unlink(name.c_str()) != 0) return system_error_from_errno(errno, name);

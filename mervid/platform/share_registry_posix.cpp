@@ -28,17 +28,14 @@ bool compatible(const ShareClaim& held, const ShareClaim& wanted) {
 
 bool share_allowed(const FileIdentity& file, const ShareClaim& claim) {
   for (const Holder& holder : holders()) {
-    if (holder.file.device == file.device && holder.file.inode == file.inode &&
-        !compatible(holder.claim, claim)) {
-      return false;
-    }
+    if (holder.file == file && !compatible(holder.claim, claim)) return false;
   }
   return true;
 }
 
 bool is_held(const FileIdentity& file) {
   for (const Holder& holder : holders()) {
-    if (holder.file.device == file.device && holder.file.inode == file.inode) return true;
+    if (holder.file == file) return true;
   }
   return false;
 }

@@ -23,6 +23,8 @@ struct ShareClaim {
 struct FileIdentity {
   dev_t device = 0;
   ino_t inode = 0;
+
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
 using ShareToken = std::uint64_t;  // 0: not registered

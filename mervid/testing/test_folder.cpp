@@ -52,6 +52,19 @@ void make_removable(const fs::path& folder) {
 
 }  // namespace
 
+std::string path_in(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  path += platform::kPathSeparator;
+  path += name;
+  return path;
+}
+
+void write_file(const std::string& path, std::string_view bytes) {
+  std::ofstream out(fs::path(path), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
 TestFolder::TestFolder() {
   fs::path folder = fs::temp_directory_path() / random_name();
   fs::create_directories(folder);
@@ -64,14 +77,10 @@ TestFolder::~TestFolder() {
   fs::remove_all(path_, ignored);
 }
 
-std::string TestFolder::file(std::string_view name) const {
-  return path_ + platform::kPathSeparator + std::string(name);
-}
+std::string TestFolder::file(std::string_view name) const { return path_in(path_, name); }
 
 void TestFolder::write(std::string_view name, std::string_view bytes) const {
-  std::ofstream out(fs::path(file(name)), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + file(name));
+  write_file(file(name), bytes);
 }
 
 std::string TestFolder::read(std::string_view name) const {

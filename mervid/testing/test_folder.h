@@ -15,6 +15,12 @@
 
 namespace mervid::testing {
 
+// `name` in `folder`, joined by the platform's path separator.
+std::string path_in(std::string_view folder, std::string_view name);
+
+// Makes `path` a file holding exactly `bytes`.
+void write_file(const std::string& path, std::string_view bytes);
+
 class TestFolder {
  public:
   TestFolder();  // in the system's folder for temporary files

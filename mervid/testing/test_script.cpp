@@ -1,10 +1,9 @@
 #include "mervid/testing/test_script.h"
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
-#include "mervid/platform/file_name.h"
+#include "mervid/testing/test_folder.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -26,16 +25,6 @@ std::string quoted(const std::string& name) {
   return text + "'";
 }
 #endif
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(fs::path(path), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-std::string in_folder(const std::string& folder, const std::string& name) {
-  return folder + platform::kPathSeparator + name;
-}
 
 }  // namespace
 
@@ -84,7 +73,7 @@ std::string TestScript::text() const {
 void TestScript::write_to(const std::string& path) const { write_file(path, text()); }
 
 void plant_decoys(const std::string& folder, const std::string& first_word) {
-  const std::string decoy = in_folder(folder, first_word);
+  const std::string decoy = path_in(folder, first_word);
 #ifdef _WIN32
   fs::copy_file(fs::path(MERVID_DECOY_PROGRAM), fs::path(decoy + ".exe"),
                 fs::copy_options::overwrite_existing);
@@ -97,7 +86,7 @@ void plant_decoys(const std::string& folder, const std::string& first_word) {
 
 bool decoy_ran(const std::string& folder) {
   std::error_code ignored;
-  return fs::exists(fs::path(in_folder(folder, "decoy-ran.txt")), ignored);
+  return fs::exists(fs::path(path_in(folder, "decoy-ran.txt")), ignored);
 }
 
 }  // namespace mervid::testing

@@ -21,10 +21,6 @@ std::vector<std::string> names(const std::vector<DirectoryEntry>& entries) {
   return found;
 }
 
-std::string in(const TestFolder& folder, const std::string& pattern) {
-  return folder.path() + kPathSeparator + pattern;
-}
-
 class DirectorySearch : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -40,7 +36,7 @@ class DirectorySearch : public ::testing::Test {
 };
 
 TEST_F(DirectorySearch, FindsOneFileByNameWithItsSize) {
-  auto entries = search_directory(in(folder_, "abc.txt"));
+  auto entries = search_directory(folder_.file("abc.txt"));
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].name, "abc.txt");
   EXPECT_EQ(entries[0].size, 5u);
@@ -60,7 +56,7 @@ class DirectorySearchPattern : public DirectorySearch,
 TEST_P(DirectorySearchPattern, ListsTheOrdinaryFilesItMatches) {
   std::string pattern = GetParam().pattern;
   std::replace(pattern.begin(), pattern.end(), '/', kPathSeparator);
-  EXPECT_EQ(names(search_directory(in(folder_, pattern))), GetParam().found);
+  EXPECT_EQ(names(search_directory(folder_.file(pattern))), GetParam().found);
 }
 
 const std::vector<std::string> kAllFiles = {"a.txt", "abc.txt", "abd.txt", "prog.exe", "readme"};
@@ -81,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DirectorySearch, FolderNameWithSeparatorListsItsFiles) {
   EXPECT_EQ(names(search_directory(folder_.path() + kPathSeparator)), kAllFiles);
-  EXPECT_TRUE(search_directory(in(folder_, "nofolder") + kPathSeparator).empty());
+  EXPECT_TRUE(search_directory(folder_.file("nofolder") + kPathSeparator).empty());
 }
 
 TEST_F(DirectorySearch, EmptyNameListsTheWorkingDirectory) {
@@ -92,26 +88,26 @@ TEST_F(DirectorySearch, EmptyNameListsTheWorkingDirectory) {
 }
 
 TEST_F(DirectorySearch, ExistenceTestCountsOrdinaryFilesOnly) {
-  EXPECT_TRUE(ordinary_file_exists(in(folder_, "readme")));
-  EXPECT_FALSE(ordinary_file_exists(in(folder_, "sub.txt")));
-  EXPECT_FALSE(ordinary_file_exists(in(folder_, "missing")));
-  EXPECT_FALSE(ordinary_file_exists(in(folder_, "nofolder") + kPathSeparator + "readme"));
+  EXPECT_TRUE(ordinary_file_exists(folder_.file("readme")));
+  EXPECT_FALSE(ordinary_file_exists(folder_.file("sub.txt")));
+  EXPECT_FALSE(ordinary_file_exists(folder_.file("missing")));
+  EXPECT_FALSE(ordinary_file_exists(folder_.file("nofolder") + kPathSeparator + "readme"));
 }
 
 TEST_F(DirectorySearch, ReadOnlyFilesCount) {
-  testing::make_read_only(in(folder_, "a.txt"));
-  auto entries = search_directory(in(folder_, "a.txt"));
+  testing::make_read_only(folder_.file("a.txt"));
+  auto entries = search_directory(folder_.file("a.txt"));
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_NE(entries[0].attributes & kAttributeReadOnly, 0u);
 }
 
 #ifdef _WIN32
 TEST_F(DirectorySearch, HiddenAndSystemFilesArePassedOver) {
-  testing::make_hidden(in(folder_, "abc.txt"));
-  testing::make_system(in(folder_, "abd.txt"));
-  EXPECT_EQ(names(search_directory(in(folder_, "*.txt"))), std::vector<std::string>{"a.txt"});
-  EXPECT_FALSE(ordinary_file_exists(in(folder_, "abc.txt")));
-  EXPECT_FALSE(ordinary_file_exists(in(folder_, "abd.txt")));
+  testing::make_hidden(folder_.file("abc.txt"));
+  testing::make_system(folder_.file("abd.txt"));
+  EXPECT_EQ(names(search_directory(folder_.file("*.txt"))), std::vector<std::string>{"a.txt"});
+  EXPECT_FALSE(ordinary_file_exists(folder_.file("abc.txt")));
+  EXPECT_FALSE(ordinary_file_exists(folder_.file("abd.txt")));
 }
 
 TEST_F(DirectorySearch, DriveNameWithColonListsItsWorkingDirectory) {
@@ -124,9 +120,9 @@ TEST_F(DirectorySearch, DriveNameWithColonListsItsWorkingDirectory) {
 #else
 TEST_F(DirectorySearch, DotNamesAreHidden) {
   folder_.write(".hidden.txt", "x");
-  EXPECT_EQ(names(search_directory(in(folder_, "*.txt"))),
+  EXPECT_EQ(names(search_directory(folder_.file("*.txt"))),
             (std::vector<std::string>{"a.txt", "abc.txt", "abd.txt"}));
-  EXPECT_FALSE(ordinary_file_exists(in(folder_, ".hidden.txt")));
+  EXPECT_FALSE(ordinary_file_exists(folder_.file(".hidden.txt")));
 }
 #endif
 
@@ -134,8 +130,8 @@ TEST_F(DirectorySearch, DotNamesAreHidden) {
 // 59.9 seconds is not rounded into the next minute, nor the next day.
 TEST_F(DirectorySearch, LastWriteIsLocalTimeWithSecondsCut) {
   const std::int64_t when = 1612137599;  // 2021-01-31 23:59:59 UTC
-  testing::set_last_write(in(folder_, "prog.exe"), when, 900);
-  auto entries = search_directory(in(folder_, "prog.exe"));
+  testing::set_last_write(folder_.file("prog.exe"), when, 900);
+  auto entries = search_directory(folder_.file("prog.exe"));
   ASSERT_EQ(entries.size(), 1u);
   std::time_t seconds = static_cast<std::time_t>(when);
   std::tm local = *std::localtime(&seconds);

@@ -66,12 +66,8 @@ TEST_P(FileOpenFailure, GivesTheWindowsErrorNumber) {
   EXPECT_EQ(opened.error, c.error);
 }
 
-std::string sub(const char* folder, const char* name) {
-  return std::string(folder) + kPathSeparator + name;
-}
-
-const std::string kInMissingFolder = sub("nofolder", "file.txt");
-const std::string kUnderAFile = sub("plain.txt", "file.txt");
+const std::string kInMissingFolder = testing::path_in("nofolder", "file.txt");
+const std::string kUnderAFile = testing::path_in("plain.txt", "file.txt");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileOpenFailure,
