@@ -17,10 +17,12 @@
 #include <string_view>
 #include <vector>
 
+#include "mervid/console/key_codes.h"
+
 namespace mervid::console {
 
 // The key code that the entry field reports for Esc.
-inline constexpr int kKeyEsc = 27;
+inline constexpr int kKeyEsc = keys::kEsc;
 
 // One routine active when a run-time error was raised: its name and the
 // source line it stood at. The innermost routine comes first.

@@ -96,7 +96,9 @@ struct ConsoleWindow::Native {
   void open_plain();
   void close();
   bool use_font(int height, int width);
-  void fit_client_to_grid(bool keep_if_too_big);
+  SIZE grid_window_size() const;
+  bool grid_fits_work_area() const;
+  void fit_client_to_grid();
   void add_controls(std::string_view caption);
   void take_message(MSG& message);
   void paint();
@@ -198,12 +200,19 @@ bool ConsoleWindow::Native::use_font(int height, int width) {
   return true;
 }
 
-void ConsoleWindow::Native::fit_client_to_grid(bool keep_if_too_big) {
-  const int width = shown.columns() * cell_width;
-  const int height = shown.rows() * cell_height;
-  SIZE size = outer_size(kSetUpStyle, width, height);
-  RECT area = work_area();
-  if (keep_if_too_big && (size.cx > area.right - area.left || size.cy > area.bottom - area.top)) return;
+// The set-up window's outer size around the grid in the current cells.
+SIZE ConsoleWindow::Native::grid_window_size() const {
+  return outer_size(kSetUpStyle, shown.columns() * cell_width, shown.rows() * cell_height);
+}
+
+bool ConsoleWindow::Native::grid_fits_work_area() const {
+  const SIZE size = grid_window_size();
+  const RECT area = work_area();
+  return size.cx <= area.right - area.left && size.cy <= area.bottom - area.top;
+}
+
+void ConsoleWindow::Native::fit_client_to_grid() {
+  const SIZE size = grid_window_size();
   SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -492,11 +501,9 @@ void ConsoleWindow::set_up(std::string_view caption, const Screen& screen) {
   HFONT font_before = n.font;
   n.font = nullptr;
   if (n.use_font(layout::kFontHeight, 0)) {
-    const SIZE size = outer_size(kSetUpStyle, screen.columns() * n.cell_width, screen.rows() * n.cell_height);
-    const RECT area = work_area();
-    if (size.cx <= area.right - area.left && size.cy <= area.bottom - area.top) {
+    if (n.grid_fits_work_area()) {
       DeleteObject(font_before);
-      n.fit_client_to_grid(false);
+      n.fit_client_to_grid();
     } else {
       DeleteObject(n.font);
       n.font = font_before;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mervid/console/palette.h"
+#include "mervid/console/window_layout.h"
 
 namespace mervid::console {
 
@@ -27,8 +28,9 @@ struct SavedCells {
 
 class Screen {
  public:
-  static constexpr int kMaxRows = 26;
-  static constexpr int kMaxColumns = 81;
+  // The largest grid is the set-up window's.
+  static constexpr int kMaxRows = layout::kRows;
+  static constexpr int kMaxColumns = layout::kColumns;
 
   // A grid of `rows` by `columns` blank cells in `colours.standard`, the
   // cursor shown at row 0, column 0.

@@ -96,20 +96,23 @@ DeviceEvent TextConsole::next_input() {
   }
 }
 
-void TextConsole::key_wait() {
-  line(kKeyPrompt);
+std::optional<int> TextConsole::next_key() {
   for (;;) {
     DeviceEvent event = next_input();
     if (event.kind == DeviceEvent::Kind::Close) {
       run_close_action();
-      return;
+      return std::nullopt;
     }
-    if (event.kind != DeviceEvent::Kind::Key) continue;
-    if (keys::is_character(event.key)) {
-      screen_.put(static_cast<unsigned char>(event.key));
-      show();
-    }
-    return;
+    if (event.kind == DeviceEvent::Kind::Key) return event.key;
+  }
+}
+
+void TextConsole::key_wait() {
+  line(kKeyPrompt);
+  std::optional<int> key = next_key();
+  if (key && keys::is_character(*key)) {
+    screen_.put(static_cast<unsigned char>(*key));
+    show();
   }
 }
 
@@ -128,14 +131,8 @@ int TextConsole::read_one_character(std::string& field) {
   };
   draw_field();
   int key = 0;
-  for (;;) {
-    DeviceEvent event = next_input();
-    if (event.kind == DeviceEvent::Kind::Close) {
-      run_close_action();
-      break;
-    }
-    if (event.kind != DeviceEvent::Kind::Key) continue;
-    key = event.key;
+  while (std::optional<int> next = next_key()) {
+    key = *next;
     FieldOutcome outcome = apply_field_key(key, field, original);
     draw_field();
     if (outcome != FieldOutcome::Stays) break;

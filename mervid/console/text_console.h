@@ -16,6 +16,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,9 @@ class TextConsole : public Console {
   void show();
   // The next key or click for a key wait; acts on the other events.
   DeviceEvent next_input();
+  // The next key for a key wait or the entry field, passing over clicks;
+  // nothing once a close request has run the close action.
+  std::optional<int> next_key();
   void run_close_action();
   [[noreturn]] void end_without_key(const char* report);
   Choice show_alert_once(const std::vector<std::string>& lines,

@@ -3,18 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "mervid/console/key_codes.h"
+#include "mervid/console/tests/sample_errors.h"
 
 namespace mervid::console {
 namespace {
 
-RunTimeError bound_error() {
-  RunTimeError error;
-  error.code = 1132;
-  error.description = "Bound error";
-  error.operation = "array access";
-  error.called_from = {{"READTEXT2ARRARY", 12}, {"MAIN", 40}};
-  return error;
-}
+RunTimeError bound_error() { return samples::bound_error({{"READTEXT2ARRARY", 12}, {"MAIN", 40}}); }
 
 RunTimeError open_error(const std::string& name, unsigned long number) {
   RunTimeError error;

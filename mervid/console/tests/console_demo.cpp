@@ -20,11 +20,12 @@
 #else
 #include "mervid/console/terminal_device.h"
 #endif
+#include "mervid/console/tests/sample_errors.h"
 #include "mervid/console/text_console.h"
 #include "mervid/platform/process_end.h"
 
 using mervid::console::AlertChoice;
-using mervid::console::RunTimeError;
+namespace samples = mervid::console::samples;
 
 namespace {
 
@@ -43,27 +44,6 @@ void say(const std::string& text) {
 }
 void pause_seconds(int seconds) { sleep(static_cast<unsigned>(seconds)); }
 #endif
-
-RunTimeError bound_error() {
-  RunTimeError error;
-  error.code = 1132;
-  error.description = "Bound error";
-  error.operation = "array access";
-  error.called_from = {{"READTEXT2ARRARY", 17}, {"MAIN", 52}};
-  return error;
-}
-
-RunTimeError create_error() {
-  RunTimeError error;
-  error.code = 2012;
-  error.description = "Create error";
-  error.file_name = "C:\\APP\\PROG_20260101.EXE";
-  error.system_error = 32;
-  error.can_retry = true;
-  error.can_default = true;
-  error.called_from = {{"MAIN", 90}};
-  return error;
-}
 
 void run_step(mervid::console::TextConsole& console, const std::string& step) {
   const size_t colon = step.find(':');
@@ -85,7 +65,9 @@ void run_step(mervid::console::TextConsole& console, const std::string& step) {
   } else if (name == "pause") {
     pause_seconds(std::atoi(value.c_str()));
   } else if (name == "bound-alert" || name == "create-alert") {
-    AlertChoice choice = console.alert(name == "bound-alert" ? bound_error() : create_error());
+    AlertChoice choice = console.alert(name == "bound-alert"
+                                           ? samples::bound_error({{"READTEXT2ARRARY", 17}, {"MAIN", 52}})
+                                           : samples::create_error({{"MAIN", 90}}));
     say(choice == AlertChoice::Retry ? "alert Retry" : "alert Default");
   } else {
     say("unknown step " + step);

@@ -7,6 +7,7 @@
 
 #include "mervid/console/alert_box.h"
 #include "mervid/console/key_codes.h"
+#include "mervid/console/tests/sample_errors.h"
 #include "mervid/platform/process_end.h"
 
 namespace mervid::console {
@@ -317,23 +318,9 @@ TEST_F(TextConsoleTest, CancelKeyEndsTheLauncherWhenTheKeyboardIsRead) {
 class AlertTest : public TextConsoleTest {
  protected:
   static RunTimeError bound_error() {
-    RunTimeError error;
-    error.code = 1132;
-    error.description = "Bound error";
-    error.operation = "array access";
-    error.called_from = {{"READTEXT2ARRARY", 7}, {"MAIN", 31}};
-    return error;
+    return samples::bound_error({{"READTEXT2ARRARY", 7}, {"MAIN", 31}});
   }
-  static RunTimeError create_error() {
-    RunTimeError error;
-    error.code = 2012;
-    error.description = "Create error";
-    error.file_name = "C:\\APP\\PROG_20260101.EXE";
-    error.system_error = 32;
-    error.can_retry = true;
-    error.can_default = true;
-    return error;
-  }
+  static RunTimeError create_error() { return samples::create_error(); }
   void keys_later(std::initializer_list<int> codes) {
     for (int code : codes) device.later.push_back(DeviceEvent::of_key(code));
   }

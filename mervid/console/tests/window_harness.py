@@ -26,6 +26,12 @@ class Harness:
     def command(self, program, *args):
         return [self.wine_run, self.prefix, program] + list(args)
 
+    def stop_wine(self):
+        """Ends the Wine server of the tests' prefix, and with it every
+        program still running there."""
+        env = dict(os.environ, WINEPREFIX=self.prefix)
+        subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
+
     def start(self, program, *args, cwd, desktop=None):
         """Starts the program; in a Wine virtual desktop where `desktop` is
         named, through the probe, which reports the exit status there."""

@@ -242,8 +242,7 @@ class WindowTest(unittest.TestCase):
 
 
 def tearDownModule():
-    env = dict(os.environ, WINEPREFIX=H.prefix)
-    subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
+    H.stop_wine()
 
 
 def main():
