@@ -5,6 +5,7 @@
 
 #include "mervid/console/alert_box.h"
 #include "mervid/console/key_codes.h"
+#include "mervid/console/text_console.h"
 #include "mervid/platform/process_end.h"
 #include "mervid/platform/standard_streams.h"
 
@@ -30,7 +31,7 @@ void PlainConsole::line(std::string_view text) {
 }
 
 void PlainConsole::key_wait() {
-  line("Press any key to continue...");
+  line(console::kKeyPrompt);
   next_byte();
 }
 

@@ -1,7 +1,8 @@
 // The launcher's console as plain text on the standard streams: lines go to
 // standard output, keys come from standard input one byte each, and an
 // alert is its text with its buttons, answered by the first letter of a
-// button. It stands in for the console window until that is wired in.
+// button. The native program uses it where its standard streams are no
+// terminal.
 //
 // Where standard input has ended, a key wait ends as if a key came, the
 // entry field ends as with Esc, and an alert is answered "Quit", so that

@@ -132,12 +132,7 @@ void take_backup(Launcher& launcher, const std::string& CPROGFILE, const std::st
     remove_incomplete();
     throw;
   }
-  if (!complete) {
-    remove_incomplete();
-    return;
-  }
-  backup.close();
-  program.close();
+  if (!complete) remove_incomplete();
 }
 
 }  // namespace mervid::launcher

@@ -9,13 +9,9 @@ std::string stamp_of(const platform::DirectoryEntry& entry) {
 }
 
 std::optional<std::string> look_up_stamp(const std::string& name) {
-  std::vector<platform::DirectoryEntry> entries = look_up(name);
+  std::vector<platform::DirectoryEntry> entries = platform::search_directory(name);
   if (entries.empty()) return std::nullopt;
   return stamp_of(entries.front());
-}
-
-std::vector<platform::DirectoryEntry> look_up(const std::string& name) {
-  return platform::search_directory(name);
 }
 
 }  // namespace mervid::launcher

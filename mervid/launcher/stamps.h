@@ -1,13 +1,11 @@
-// The lookups of the replacement check: the program file's stamp and the
-// check file's entries, each from a plain directory search of the name as
-// it stands in the settings (wildcards act; a name ending in the path
-// separator or ":" looks in that folder, an empty name in the working
-// directory; only ordinary files count).
+// The program file's stamp for the replacement check, from a plain
+// directory search of the name as it stands in the settings (wildcards act;
+// a name ending in the path separator or ":" looks in that folder, an empty
+// name in the working directory; only ordinary files count).
 #pragma once
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "mervid/platform/directory_search.h"
 
@@ -20,8 +18,5 @@ std::string stamp_of(const platform::DirectoryEntry& entry);
 // The stamp of the first entry that the lookup of `name` finds; nothing
 // where it finds none.
 std::optional<std::string> look_up_stamp(const std::string& name);
-
-// The entries that the lookup of `name` finds, in the search's order.
-std::vector<platform::DirectoryEntry> look_up(const std::string& name);
 
 }  // namespace mervid::launcher

@@ -6,6 +6,7 @@
 #include "mervid/launcher/pause.h"
 #include "mervid/launcher/replacement_check.h"
 #include "mervid/launcher/stamps.h"
+#include "mervid/platform/directory_search.h"
 #include "mervid/platform/process.h"
 
 namespace mervid::launcher {
@@ -16,16 +17,14 @@ void run_upgrade_script(const Launcher& launcher) {
   platform::run_script_and_wait(launcher.MERVIDPATH2 + "mervid.bat");
 }
 
-// The program file's stamp after a script run, and whether the lookup
-// found the file at all; where it did not, the stamp keeps its value.
-void take_after_stamp(const Launcher& launcher, AttemptResult& attempt) {
+// The lookups after a script run: the program file's stamp, and whether
+// the lookup found the file at all (where it did not, the stamp keeps its
+// value); then the check file, where one is set.
+void look_up_after_run(const Launcher& launcher, AttemptResult& attempt) {
   std::optional<std::string> stamp = look_up_stamp(launcher.CPROGFILE);
   attempt.program_file_found = stamp.has_value();
   if (stamp) attempt.CSTAMPAFTER = *stamp;
-}
-
-void look_up_check_file(const Launcher& launcher, AttemptResult& attempt) {
-  if (attempt.LCHECK) attempt.ACHECK = look_up(launcher.CCHECKFILE);
+  if (attempt.LCHECK) attempt.ACHECK = platform::search_directory(launcher.CCHECKFILE);
 }
 
 // The retry prompt; Esc ends the launcher, any other key that ends the
@@ -63,16 +62,14 @@ void run_upgrade_step(Launcher& launcher, const CallSite& caller) {
   console::SHOWPROGRESSPERCENT(console, 30);
   run_upgrade_script(launcher);
   console::SHOWPROGRESSPERCENT(console, 50);
-  take_after_stamp(launcher, attempt);
-  look_up_check_file(launcher, attempt);
+  look_up_after_run(launcher, attempt);
 
   // No limit on the passes: the user leaves with Esc. The before-stamp
   // stays the one from before the first run.
   while (attempt_failed(attempt)) {
     ask_to_retry(launcher);
     run_upgrade_script(launcher);
-    take_after_stamp(launcher, attempt);
-    look_up_check_file(launcher, attempt);
+    look_up_after_run(launcher, attempt);
     pause_seconds(launcher, 20);
   }
 

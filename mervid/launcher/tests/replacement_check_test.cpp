@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "mervid/launcher/stamps.h"
+#include "mervid/platform/directory_search.h"
 #include "mervid/platform/file_name.h"
 #include "mervid/testing/test_folder.h"
 
@@ -36,15 +37,17 @@ TEST(Stamp, ComesFromTheFirstEntryThatTheLookupFinds) {
   TestFolder folder;
   folder.write("A.EXE", "a");
   testing::set_last_write(folder.file("A.EXE"), 1700000000);
-  const std::vector<platform::DirectoryEntry> entries = look_up(folder.file("*.EXE"));
+  const std::vector<platform::DirectoryEntry> entries =
+      platform::search_directory(folder.file("*.EXE"));
   ASSERT_EQ(entries.size(), 1u);
   folder.write("B.EXE", "b");
   testing::set_last_write(folder.file("B.EXE"), 1600000000);
-  const std::vector<platform::DirectoryEntry> both = look_up(folder.file("?.EXE"));
+  const std::vector<platform::DirectoryEntry> both =
+      platform::search_directory(folder.file("?.EXE"));
   ASSERT_EQ(both.size(), 2u);
   EXPECT_EQ(look_up_stamp(folder.file("?.EXE")), stamp_of(both.front()));
   // A name ending in the separator looks in that folder.
-  EXPECT_EQ(look_up(folder.path() + platform::kPathSeparator).size(), 2u);
+  EXPECT_EQ(platform::search_directory(folder.path() + platform::kPathSeparator).size(), 2u);
 }
 
 struct SettingCase {

@@ -37,6 +37,15 @@ struct TimedLine {
   }
 };
 
+// The console's line outputs, each with its time.
+inline std::vector<TimedLine> timed_lines(const testing::ScriptedConsole& console) {
+  std::vector<TimedLine> lines;
+  for (const auto& event : console.events()) {
+    if (event.kind == testing::ConsoleEvent::Kind::Line) lines.push_back({event.at, event.text});
+  }
+  return lines;
+}
+
 class LauncherRun : public ::testing::Test {
  protected:
   // Six settings lines, each ended by CR LF; the log is "history.txt". The
@@ -62,17 +71,9 @@ class LauncherRun : public ::testing::Test {
     }
   }
 
-  std::vector<TimedLine> timed_lines() const {
-    std::vector<TimedLine> lines;
-    for (const auto& event : console.events()) {
-      if (event.kind == testing::ConsoleEvent::Kind::Line) lines.push_back({event.at, event.text});
-    }
-    return lines;
-  }
-
   // The lines after the opening lines (three empty lines, " Upgrading", " 10%").
   std::vector<TimedLine> lines_after_opening() const {
-    std::vector<TimedLine> lines = timed_lines();
+    std::vector<TimedLine> lines = timed_lines(console);
     std::vector<TimedLine> opening = {{0, ""}, {0, ""}, {0, ""}, {0, " Upgrading"}, {0, " 10%"}};
     EXPECT_GE(lines.size(), opening.size());
     if (lines.size() < opening.size()) return {};

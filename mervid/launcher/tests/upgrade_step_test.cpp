@@ -110,13 +110,7 @@ class UpgradeStep : public ::testing::Test {
     return std::nullopt;
   }
 
-  std::vector<TimedLine> lines() const {
-    std::vector<TimedLine> found;
-    for (const auto& event : console.events()) {
-      if (event.kind == ConsoleEvent::Kind::Line) found.push_back({event.at, event.text});
-    }
-    return found;
-  }
+  std::vector<TimedLine> lines() const { return testing_support::timed_lines(console); }
   std::vector<ConsoleEvent> entries() const {
     std::vector<ConsoleEvent> found;
     for (const auto& event : console.events()) {
