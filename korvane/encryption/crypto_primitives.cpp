@@ -2,6 +2,8 @@
 
 #include <gcrypt.h>
 
+#include "korvane/encryption/little_endian.h"
+
 namespace korvane::encryption {
 namespace {
 
@@ -106,11 +108,9 @@ std::optional<std::string> hash_iterated(HashAlgorithm algorithm, std::string in
   HashHandle md;
   if (gcry_md_open(&md.handle, id, 0) != 0) return std::nullopt;
   for (std::uint32_t i = 0; i < count; ++i) {
-    const unsigned char iterator[4] = {
-        static_cast<unsigned char>(i), static_cast<unsigned char>(i >> 8),
-        static_cast<unsigned char>(i >> 16), static_cast<unsigned char>(i >> 24)};
+    const std::string iterator = little_endian32(i);
     gcry_md_reset(md.handle);
-    gcry_md_write(md.handle, iterator, sizeof iterator);
+    gcry_md_write(md.handle, iterator.data(), iterator.size());
     gcry_md_write(md.handle, initial.data(), initial.size());
     const unsigned char* digest = gcry_md_read(md.handle, id);
     if (!digest) return std::nullopt;

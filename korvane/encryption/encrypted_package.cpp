@@ -7,6 +7,7 @@
 #include "korvane/encryption/compound_file.h"
 #include "korvane/encryption/crypto_primitives.h"
 #include "korvane/encryption/encryption_info.h"
+#include "korvane/encryption/little_endian.h"
 
 namespace korvane::encryption {
 namespace {
@@ -32,11 +33,6 @@ std::string password_bytes(std::u16string_view password) {
   return bytes;
 }
 
-std::string little_endian32(std::uint32_t value) {
-  return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
-          static_cast<char>(value >> 24)};
-}
-
 // Cut to `size` bytes, or lengthened with 0x36 bytes.
 std::string fit(std::string bytes, std::size_t size) {
   bytes.resize(size, '\x36');
@@ -55,9 +51,7 @@ struct Package {
 
 std::optional<Package> split_package(std::string_view stream) {
   if (stream.size() < kPackageSizePrefix) return std::nullopt;
-  std::uint64_t size = 0;
-  for (std::size_t i = 0; i < kPackageSizePrefix; ++i)
-    size |= static_cast<std::uint64_t>(static_cast<unsigned char>(stream[i])) << (8 * i);
+  const std::uint64_t size = load64(stream.data());
   const std::string_view data = stream.substr(kPackageSizePrefix);
   // A declared size beyond what the stream holds is damage, never a reason
   // to allocate.

@@ -4,23 +4,14 @@
 #include <cstring>
 #include <pugixml.hpp>
 
+#include "korvane/encryption/little_endian.h"
+
 namespace korvane::encryption {
 namespace {
 
 constexpr std::string_view kPasswordEncryptorUri =
     "http://schemas.microsoft.com/office/2006/keyEncryptor/password";
 constexpr std::uint32_t kMaxSaltSize = 65536;
-
-std::uint16_t load16(std::string_view bytes, std::size_t at) {
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + at);
-  return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
-}
-
-std::uint32_t load32(std::string_view bytes, std::size_t at) {
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + at);
-  return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-         (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-}
 
 int base64_value(char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -196,8 +187,8 @@ std::optional<EncryptionInfo> parse_standard(std::string_view stream) {
   constexpr std::size_t kVerifierSize = 4 + 16 + 16 + 4 + 32;
 
   if (stream.size() < kHeaderStart) return std::nullopt;
-  const std::uint32_t flags = load32(stream, 4);
-  const std::uint32_t header_size = load32(stream, 8);
+  const std::uint32_t flags = load32(stream.data() + 4);
+  const std::uint32_t header_size = load32(stream.data() + 8);
   if ((flags & kFlagCryptoApi) == 0 || (flags & kFlagAes) == 0 || (flags & kFlagExternal) != 0)
     return std::nullopt;
   if (header_size < kFixedHeaderSize || header_size > stream.size() - kHeaderStart)
@@ -205,18 +196,18 @@ std::optional<EncryptionInfo> parse_standard(std::string_view stream) {
   const std::size_t verifier_start = kHeaderStart + header_size;
   if (stream.size() - verifier_start < kVerifierSize) return std::nullopt;
 
-  const std::uint32_t algorithm = load32(stream, kHeaderStart + 8);
-  const std::uint32_t hash_algorithm = load32(stream, kHeaderStart + 12);
-  const std::uint32_t key_bits = load32(stream, kHeaderStart + 16);
+  const std::uint32_t algorithm = load32(stream.data() + kHeaderStart + 8);
+  const std::uint32_t hash_algorithm = load32(stream.data() + kHeaderStart + 12);
+  const std::uint32_t key_bits = load32(stream.data() + kHeaderStart + 16);
   const auto key_size = standard_key_size(algorithm, key_bits);
   if (!key_size || (hash_algorithm != 0 && hash_algorithm != 0x8004)) return std::nullopt;
 
   StandardEncryption standard;
   standard.key_size = *key_size;
-  if (load32(stream, verifier_start) != 16) return std::nullopt;
+  if (load32(stream.data() + verifier_start) != 16) return std::nullopt;
   standard.salt = std::string(stream.substr(verifier_start + 4, 16));
   standard.encrypted_verifier = std::string(stream.substr(verifier_start + 20, 16));
-  standard.verifier_hash_size = load32(stream, verifier_start + 36);
+  standard.verifier_hash_size = load32(stream.data() + verifier_start + 36);
   if (standard.verifier_hash_size != hash_size(HashAlgorithm::sha1)) return std::nullopt;
   standard.encrypted_verifier_hash = std::string(stream.substr(verifier_start + 40, 32));
   return standard;
@@ -226,10 +217,10 @@ std::optional<EncryptionInfo> parse_standard(std::string_view stream) {
 
 std::optional<EncryptionInfo> parse_encryption_info(std::string_view stream) {
   if (stream.size() < 8) return std::nullopt;
-  const std::uint16_t major = load16(stream, 0);
-  const std::uint16_t minor = load16(stream, 2);
+  const std::uint16_t major = load16(stream.data());
+  const std::uint16_t minor = load16(stream.data() + 2);
   if (major == 4 && minor == 4) {
-    if (load32(stream, 4) != 0x40) return std::nullopt;
+    if (load32(stream.data() + 4) != 0x40) return std::nullopt;
     return parse_agile(stream.substr(8));
   }
   if (minor == 2 && (major == 2 || major == 3 || major == 4)) return parse_standard(stream);

@@ -1,6 +1,6 @@
 // What the fuzz targets share: a check that aborts with a message (so that
-// libFuzzer and the replay driver both report it as a crash) and sinks and
-// sources that keep bytes in memory.
+// libFuzzer and the replay driver both report it as a crash), the input as
+// text, and an archive sink that keeps the bytes in memory.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+
+#include "korvane/zip/zip_writer.h"
 
 namespace korvane::fuzz {
 
@@ -23,5 +25,14 @@ inline void check(bool condition, const char* what) {
 inline std::string_view bytes_of(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
+
+class StringSink : public zip::ByteSink {
+ public:
+  bool write(std::string_view data) override {
+    bytes += data;
+    return true;
+  }
+  std::string bytes;
+};
 
 }  // namespace korvane::fuzz

@@ -1,34 +1,17 @@
 // The record reader over any bytes: it never fails but with a parse error or
 // the end of input, keeps no field beyond the cell's limit, and reads alike
 // whatever the size of the pieces in which the bytes arrive.
-#include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "fuzz_support.h"
 #include "korvane/records/record_reader.h"
+#include "korvane/records/tests/byte_sources.h"
 
 namespace {
 
-using korvane::records::ByteSource;
-using korvane::records::ReadChunk;
 using korvane::records::ReadOutcome;
 using korvane::records::RecordReader;
-
-class PieceSource : public ByteSource {
- public:
-  PieceSource(std::string_view bytes, size_t piece) : bytes_(bytes), piece_(piece) {}
-  ReadChunk read(char* buffer, size_t capacity) override {
-    const size_t n = std::min({piece_, capacity, bytes_.size()});
-    std::memcpy(buffer, bytes_.data(), n);
-    bytes_.remove_prefix(n);
-    return {n, std::nullopt};
-  }
-
- private:
-  std::string_view bytes_;
-  size_t piece_;
-};
+using korvane::records::testing::MemorySource;
 
 struct Reading {
   std::vector<std::vector<std::string>> records;
@@ -37,7 +20,7 @@ struct Reading {
 };
 
 Reading read_all(std::string_view bytes, size_t piece) {
-  PieceSource source(bytes, piece);
+  MemorySource source(std::string(bytes), piece);
   RecordReader reader(source);
   Reading reading;
   std::vector<std::string> fields;

@@ -39,15 +39,6 @@ constexpr std::array<Write, 7> kWrites = {{
     {"D4", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
 }};
 
-class StringSink : public korvane::zip::ByteSink {
- public:
-  bool write(std::string_view data) override {
-    bytes += data;
-    return true;
-  }
-  std::string bytes;
-};
-
 class ZipParts : public korvane::xlsx::PartSink {
  public:
   explicit ZipParts(korvane::zip::ZipWriter& zip) : zip_(zip) {}
@@ -87,7 +78,7 @@ std::vector<bool> write_all(Document& document) {
 }
 
 std::string save(Document& document) {
-  StringSink sink;
+  korvane::fuzz::StringSink sink;
   korvane::zip::ZipWriter zip(sink);
   ZipParts parts(zip);
   korvane::fuzz::check(document.write_package(parts, kXlsxType) && zip.finish(), "the save failed in memory");

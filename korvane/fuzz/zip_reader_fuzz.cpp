@@ -7,19 +7,6 @@
 #include "korvane/zip/zip_reader.h"
 #include "korvane/zip/zip_writer.h"
 
-namespace {
-
-class StringSink : public korvane::zip::ByteSink {
- public:
-  bool write(std::string_view data) override {
-    bytes += data;
-    return true;
-  }
-  std::string bytes;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace korvane;
   std::string error;
@@ -32,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const zip::ZipPart& part : *parts) total += part.data.size();
   fuzz::check(total <= zip::kMaxDeclaredUncompressedTotal, "parts beyond the declared limit");
 
-  StringSink sink;
+  fuzz::StringSink sink;
   zip::ZipWriter writer(sink);
   for (const zip::ZipPart& part : *parts) {
     fuzz::check(writer.add_entry(part.name, part.data), "the writer refuses a part");

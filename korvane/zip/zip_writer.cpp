@@ -127,7 +127,7 @@ std::string ZipWriter::local_header(const Entry& entry) const {
   bool zip64_sizes = needs_zip64(entry);
   std::string out;
   put32(out, kLocalHeaderSignature);
-  put16(out, needs_zip64(entry) ? kVersionZip64 : kVersionDeflate);
+  put16(out, zip64_sizes ? kVersionZip64 : kVersionDeflate);
   put16(out, is_ascii(entry.name) ? 0 : kFlagUtf8Name);
   put16(out, kMethodDeflated);
   put16(out, kDosTime);

@@ -7,8 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "korvane/zip/tests/zip_test_archive.h"
+
 namespace korvane::zip {
 namespace {
+
+using testing::crc_of;
+using testing::deflate_raw;
 
 constexpr size_t kBlock = 4096;
 
@@ -48,25 +53,6 @@ std::optional<std::string> inflate_raw(const std::string& raw) {
   inflateEnd(&z);
   if (!whole) return std::nullopt;
   return out;
-}
-
-std::string single_stream(std::string_view data, int level) {
-  z_stream z{};
-  deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
-
-uint32_t crc_of(std::string_view data) {
-  return static_cast<uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
 }
 
 std::string sheet_markup(size_t size) {
@@ -137,7 +123,7 @@ TEST(BlockDeflater, BlocksCompressAboutAsWellAsOneStream) {
   const std::string data = sheet_markup(size_t{2} << 20);
   BlockDeflater deflater({.level = 6, .block_size = size_t{128} * 1024, .threads = 2});
   const Compressed c = deflate_in_blocks(deflater, data, 65536);
-  EXPECT_LT(c.bytes.size(), single_stream(data, 6).size() * 101 / 100);
+  EXPECT_LT(c.bytes.size(), deflate_raw(data, 6).size() * 101 / 100);
 }
 
 TEST(BlockDeflater, RefusedOutputFailsTheStreamAndEveryLaterCall) {

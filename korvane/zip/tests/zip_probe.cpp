@@ -9,13 +9,12 @@
 //     pieces of PIECE bytes (default: whole). MAX32 and MAXCOUNT lower the
 //     limits above which the ZIP64 records are used; THREADS sets the
 //     compressing threads (0: all on the calling thread).
-#include <zlib.h>
-
 #include <cstdio>
 #include <string>
 
 #include "korvane/platform/file_bytes.h"
 #include "korvane/platform/output_file.h"
+#include "korvane/zip/tests/zip_test_archive.h"
 #include "korvane/zip/zip_reader.h"
 #include "korvane/zip/zip_writer.h"
 
@@ -45,10 +44,8 @@ int list(const std::string& path) {
     return 1;
   }
   for (const zip::ZipPart& part : *parts) {
-    unsigned long crc = crc32(0, reinterpret_cast<const Bytef*>(part.data.data()),
-                              static_cast<uInt>(part.data.size()));
     char hex[9];
-    std::snprintf(hex, sizeof hex, "%08lx", crc);
+    std::snprintf(hex, sizeof hex, "%08lx", static_cast<unsigned long>(zip::testing::crc_of(part.data)));
     std::string line = part.name + "\t" + std::to_string(part.data.size()) + "\t" + hex + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
   }

@@ -152,6 +152,13 @@ std::string patched(BuiltArchive built, size_t at, std::string_view bytes) {
   return built.bytes;
 }
 
+// The archive of two_entries() with `bytes` written over it where `at` says.
+std::function<std::string()> two_entries_with(size_t (*at)(const BuiltArchive&), std::string bytes) {
+  return [at, bytes] {
+    BuiltArchive b = two_entries();
+    return patched(b, at(b), bytes);
+  };
+}
 
 TestEntry declaring(TestEntry e, uint64_t uncompressed) {
   e.uncompressed_size = uncompressed;
@@ -177,46 +184,25 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "not a zip archive"},
         FailCase{"directory_offset_beyond_the_end",
-                 [] {
-                   BuiltArchive b = two_entries();
-                   return patched(b, b.end_at + 16, le32(0x7FFFFFF0));
-                 },
+                 two_entries_with([](const BuiltArchive& b) { return b.end_at + 16; }, le32(0x7FFFFFF0)),
                  "damaged central directory"},
         FailCase{"directory_header_damaged",
-                 [] {
-                   BuiltArchive b = two_entries();
-                   return patched(b, b.central_at, "PK\x09\x09");
-                 },
+                 two_entries_with([](const BuiltArchive& b) { return b.central_at; }, "PK\x09\x09"),
                  "damaged central directory"},
         FailCase{"name_running_past_the_directory",
-                 [] {
-                   BuiltArchive b = two_entries();
-                   return patched(b, b.central_at + 28, le16(0xFFF0));
-                 },
+                 two_entries_with([](const BuiltArchive& b) { return b.central_at + 28; }, le16(0xFFF0)),
                  "damaged central directory"},
         FailCase{"entry_count_wrong",
-                 [] {
-                   BuiltArchive b = two_entries();
-                   return patched(b, b.end_at + 8, le16(3) + le16(3));
-                 },
+                 two_entries_with([](const BuiltArchive& b) { return b.end_at + 8; }, le16(3) + le16(3)),
                  "damaged central directory"},
         FailCase{"local_header_damaged",
-                 [] {
-                   BuiltArchive b = two_entries();
-                   return patched(b, b.local_at[1], "PK\x01\x01");
-                 },
+                 two_entries_with([](const BuiltArchive& b) { return b.local_at[1]; }, "PK\x01\x01"),
                  "damaged local header"},
         FailCase{"local_offset_beyond_the_end",
-                 [] {
-                   BuiltArchive b = two_entries();
-                   return patched(b, b.central_at + 42, le32(0xFFFFFF00));
-                 },
+                 two_entries_with([](const BuiltArchive& b) { return b.central_at + 42; }, le32(0xFFFFFF00)),
                  "damaged local header"},
         FailCase{"local_extra_running_past_the_end",
-                 [] {
-                   BuiltArchive b = two_entries();
-                   return patched(b, b.local_at[1] + 28, le16(0xFFFF));
-                 },
+                 two_entries_with([](const BuiltArchive& b) { return b.local_at[1] + 28; }, le16(0xFFFF)),
                  "entry data out of bounds"},
         FailCase{"compressed_size_beyond_the_end",
                  [] {

@@ -1,5 +1,6 @@
 // Archives assembled byte by byte for the reader's tests, so that every header
-// field, including wrong ones, can be set at will.
+// field, including wrong ones, can be set at will; and the plain deflate and
+// CRC-32 that the archive tests and tools check against.
 #pragma once
 
 #include <zlib.h>
@@ -14,9 +15,10 @@
 
 namespace korvane::zip::testing {
 
-inline std::string deflate_raw(std::string_view data) {
+// One raw deflate stream of the whole of `data`.
+inline std::string deflate_raw(std::string_view data, int level = Z_BEST_COMPRESSION) {
   z_stream stream{};
-  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
   std::string out(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   stream.avail_in = static_cast<uInt>(data.size());
