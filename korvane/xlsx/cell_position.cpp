@@ -58,11 +58,7 @@ std::optional<CellRange> parse_cell_range(std::string_view text) {
 
 void append_cell_reference(std::string& out, CellPosition position) {
   char letters[4];
-  int count = 0;
-  for (uint32_t a = position.column; a > 0 && count < 4; a = (a - 1) / 26) {
-    letters[count++] = static_cast<char>('A' + (a - 1) % 26);
-  }
-  while (count > 0) out.push_back(letters[--count]);
+  out.append(letters, write_column_letters(letters, position.column));
   char digits[12];
   const auto end = std::to_chars(digits, digits + sizeof digits, position.row).ptr;
   out.append(digits, end);

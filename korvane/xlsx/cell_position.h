@@ -42,4 +42,16 @@ std::optional<CellRange> parse_cell_range(std::string_view text);
 // Appends the reference of a position ("B2") to out.
 void append_cell_reference(std::string& out, CellPosition position);
 
+// Writes the letters of a column ("B" for 2, at most four) from out on and
+// gives the end; inline, as the save writes them for every written cell.
+inline char* write_column_letters(char* out, uint32_t column) {
+  char letters[4];
+  int count = 0;
+  for (uint32_t a = column; a > 0 && count < 4; a = (a - 1) / 26) {
+    letters[count++] = static_cast<char>('A' + (a - 1) % 26);
+  }
+  while (count > 0) *out++ = letters[--count];
+  return out;
+}
+
 }  // namespace korvane::xlsx

@@ -1,7 +1,6 @@
 #include "korvane/xlsx/document.h"
 
 #include <new>
-#include <stdexcept>
 
 #include "korvane/encryption/compound_file.h"
 #include "korvane/encryption/encrypted_package.h"
@@ -65,6 +64,11 @@ void read_content_types(const Package& package, ContentTypes& list) {
   add_known_content_types(package, list);
 }
 
+std::unique_ptr<Document> refused_for_memory(std::string& error) {
+  error = kOutOfMemory;
+  return nullptr;
+}
+
 }  // namespace
 
 Document::Document() : state_(std::make_unique<State>()) {}
@@ -78,23 +82,13 @@ std::unique_ptr<Document> Document::open(const std::string& path) {
 }
 
 std::unique_ptr<Document> Document::open_bytes(std::string bytes, std::string& error) {
-  try {
-    return open_package(std::move(bytes), error);
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
-  }
-  error = kOutOfMemory;
-  return nullptr;
+  return unless_out_of_memory([&] { return open_package(std::move(bytes), error); },
+                              [&] { return refused_for_memory(error); });
 }
 
 std::unique_ptr<Document> Document::open_parts(std::vector<Part> parts, std::string& error) {
-  try {
-    return read_parts(std::move(parts), error);
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
-  }
-  error = kOutOfMemory;
-  return nullptr;
+  return unless_out_of_memory([&] { return read_parts(std::move(parts), error); },
+                              [&] { return refused_for_memory(error); });
 }
 
 std::unique_ptr<Document> Document::open_package(std::string bytes, std::string& error) {
@@ -258,12 +252,8 @@ void remove_calc_chain_entries(Document::State& s, uint32_t sheet_id, const std:
 std::optional<std::string> Document::set_cell_text(std::string_view sheet, std::string_view reference,
                                                    std::string_view text) {
   if (!state_) return "the workbook is closed";
-  try {
-    return write_cell(sheet, reference, text);
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
-  }
-  return kOutOfMemory;
+  return unless_out_of_memory([&] { return write_cell(sheet, reference, text); },
+                              [] { return std::optional<std::string>(kOutOfMemory); });
 }
 
 std::optional<std::string> Document::write_cell(std::string_view sheet, std::string_view reference,
@@ -299,7 +289,6 @@ std::optional<std::string> Document::write_cell(std::string_view sheet, std::str
   }
   return std::nullopt;
 }
-
 
 void Document::expect_text(std::string_view text) {
   if (!state_ || !state_->shared_strings) return;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,19 @@ namespace korvane::xlsx {
 // What a write, an open or a save gives when memory runs out: short enough
 // to need no memory of its own.
 inline constexpr const char* kOutOfMemory = "out of memory";
+
+// Gives what work() gives, or what out_of_memory() gives where memory runs
+// out on the way (std::bad_alloc, or std::length_error for a size beyond what
+// a container can hold).
+template <typename Work, typename OutOfMemory>
+auto unless_out_of_memory(Work&& work, OutOfMemory&& out_of_memory) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return out_of_memory();
+}
 
 struct Document::State {
   struct Sheet {

@@ -1,7 +1,5 @@
 // Saving a document: the output-path checks, the safe output file, and the
 // package written part by part into the ZIP writer.
-#include <new>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -98,12 +96,8 @@ bool Document::write_package(PartSink& sink, std::string_view workbook_content_t
 }
 
 std::optional<std::string> Document::save(const std::string& path) {
-  try {
-    return save_as(path);
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
-  }
-  return kOutOfMemory;
+  return unless_out_of_memory([&] { return save_as(path); },
+                              [] { return std::optional<std::string>(kOutOfMemory); });
 }
 
 std::optional<std::string> Document::save_as(const std::string& path) {
@@ -114,19 +108,18 @@ std::optional<std::string> Document::save_as(const std::string& path) {
   std::string error;
   std::unique_ptr<platform::OutputFile> file = platform::OutputFile::create(cleaned, error);
   if (!file) return error;
-  try {
-    OutputFileSink bytes(*file);
-    zip::ZipWriter zip(bytes);
-    ZipPartSink parts(zip);
-    if (!write_package(parts, check.workbook_content_type) || !zip.finish()) {
-      // The temporary file goes with `file`; what was at the path stays.
-      return file->error().empty() ? "write " + cleaned + ": the archive could not be written" : file->error();
-    }
-  } catch (const std::bad_alloc&) {
-    return file->out_of_memory_error();  // the temporary file goes with `file`
-  } catch (const std::length_error&) {
-    return file->out_of_memory_error();
-  }
+  // Where the writing fails, the temporary file goes with `file`; what was at
+  // the path stays.
+  const std::optional<std::string> write_error = unless_out_of_memory(
+      [&]() -> std::optional<std::string> {
+        OutputFileSink bytes(*file);
+        zip::ZipWriter zip(bytes);
+        ZipPartSink parts(zip);
+        if (write_package(parts, check.workbook_content_type) && zip.finish()) return std::nullopt;
+        return file->error().empty() ? "write " + cleaned + ": the archive could not be written" : file->error();
+      },
+      [&] { return std::optional<std::string>(file->out_of_memory_error()); });
+  if (write_error) return write_error;
   if (!file->commit()) return file->error();
   return std::nullopt;
 }

@@ -153,13 +153,10 @@ void SharedStrings::rebuild_index() {
     if (items_[i].markup_size_and_flags & kPlain) index_template_item(i);
   }
   // Added texts are distinct from each other and from every plain item.
-  for (size_t c = 0; c < chunks_.size(); ++c) {
-    const uint32_t end = c + 1 < chunks_.size() ? chunks_[c + 1].first : static_cast<uint32_t>(added_ends_.size());
-    for (uint32_t added = chunks_[c].first; added < end; ++added) {
-      const auto index = static_cast<uint32_t>(items_.size() + added);
-      index_.insert(index_.find(added_text(chunks_[c], added), [this](uint32_t i) { return text_of(i); }), index);
-    }
-  }
+  for_each_added([this](uint32_t added, std::string_view text) {
+    const auto index = static_cast<uint32_t>(items_.size() + added);
+    index_.insert(index_.find(text, [this](uint32_t i) { return text_of(i); }), index);
+  });
   indexed_ = true;
 }
 
@@ -262,13 +259,10 @@ void SharedStrings::write(PartStream& out) const {
     }
     out.after_append();
   }
-  for (size_t c = 0; c < chunks_.size(); ++c) {
-    const uint32_t end = c + 1 < chunks_.size() ? chunks_[c + 1].first : static_cast<uint32_t>(added_ends_.size());
-    for (uint32_t added = chunks_[c].first; added < end; ++added) {
-      write_item(b, added_text(chunks_[c], added), false, markup);
-      out.after_append();
-    }
-  }
+  for_each_added([&](uint32_t, std::string_view text) {
+    write_item(b, text, false, markup);
+    out.after_append();
+  });
   out.append(tail_);
   b += "</";
   b += root_name_;

@@ -70,6 +70,14 @@ class SharedStrings {
   std::string_view markup_of(const Item& item) const;
   std::string_view text_of(uint32_t index) const;  // of an indexed item
   std::string_view added_text(const Chunk& chunk, uint32_t added) const;
+  // Calls f(added, text) for every added text, in the order they were added.
+  template <typename F>
+  void for_each_added(F&& f) const {
+    for (size_t c = 0; c < chunks_.size(); ++c) {
+      const uint32_t end = c + 1 < chunks_.size() ? chunks_[c + 1].first : static_cast<uint32_t>(added_ends_.size());
+      for (uint32_t added = chunks_[c].first; added < end; ++added) f(added, added_text(chunks_[c], added));
+    }
+  }
   void index_template_item(uint32_t index);
   void rebuild_index();
   struct ItemMarkup;

@@ -734,12 +734,7 @@ void Worksheet::write_row(PartStream& out, const Row& row, const CellMarkup& mar
     char* p = piece;
     const bool whole = !cell_extra && markup.fixed_size + 48 <= sizeof piece;
     if (whole) p = std::copy(markup.open.begin(), markup.open.end(), p);
-    char letters[4];
-    int count = 0;
-    for (uint32_t a = cell.column; a > 0 && count < 4; a = (a - 1) / 26) {
-      letters[count++] = static_cast<char>('A' + (a - 1) % 26);
-    }
-    while (count > 0) *p++ = letters[--count];
+    p = write_column_letters(p, cell.column);
     p = std::copy_n(row_digits, row_length, p);
     *p++ = '"';
     if (cell.style != kNone) {

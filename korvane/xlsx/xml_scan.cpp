@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "korvane/text/utf8.h"
+#include "korvane/xlsx/package.h"
 #include "korvane/xlsx/xml_dom.h"
 
 namespace korvane::xlsx {
@@ -150,14 +151,6 @@ std::string_view declared_encoding(std::string_view xml) {
   return declaration.substr(at + 1, end - at - 1);
 }
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool ChildScanner::next(ScannedNode& node) {
@@ -224,7 +217,7 @@ bool convert_to_utf8(std::string_view xml, std::string& utf8) {
     append_code_units(out, bytes, false);
   } else {
     const std::string_view encoding = declared_encoding(bytes);
-    if (!equal_ignoring_ascii_case(encoding, "iso-8859-1") && !equal_ignoring_ascii_case(encoding, "latin1")) {
+    if (!equal_ascii_ignoring_case(encoding, "iso-8859-1") && !equal_ascii_ignoring_case(encoding, "latin1")) {
       return false;
     }
     for (const char c : bytes) text::append_utf8(out, static_cast<unsigned char>(c));

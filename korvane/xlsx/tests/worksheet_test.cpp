@@ -156,6 +156,20 @@ TEST(WorksheetParse, FindsRowsAndCellsThroughMarkupThatHidesTags) {
   }
 }
 
+// A part that declares itself Latin-1, in any case of the name, is read as
+// such and written again as UTF-8.
+TEST(WorksheetParse, ReadsAPartDeclaredLatin1) {
+  for (const char* encoding : {"ISO-8859-1", "iso-8859-1", "Latin1"}) {
+    std::string xml = sheet_xml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>caf\xE9</t></is></c></row>");
+    xml.replace(xml.find("UTF-8"), 5, encoding);
+    auto sheet = parse_ok(xml);
+    ASSERT_TRUE(sheet) << encoding;
+    set(*sheet, "B1", 0);
+    const Output out(*sheet);
+    EXPECT_STREQ(out.cell("A1").child("is").child_value("t"), "caf\xC3\xA9") << encoding;
+  }
+}
+
 TEST(WorksheetWrite, KeepsTheMarkupAroundTheRowsInItsPlace) {
   const std::string before =
       "<sheetPr codeName=\"Q\"/><dimension ref=\"A1:C3\"/>"
