@@ -295,9 +295,7 @@ class ProgramWindowTest(unittest.TestCase):
 
 
 def tearDownModule():
-    import subprocess
-    env = dict(os.environ, WINEPREFIX=H.prefix)
-    subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
+    H.stop_wine()
 
 
 def main():
